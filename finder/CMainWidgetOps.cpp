@@ -481,29 +481,15 @@ void CMainWidget::updateFirmware()
         }
     }
     // A sensor that cannot install a file cut short still answers the search
-    // after the upload, which reads as success: the file's framing tells first.
-    QString problem;
-    switch (FirmwareFile::checkFile(path)) {
-    case FirmwareFile::Form::Complete:
-        break;
-    case FirmwareFile::Form::Empty:
-        problem = tr("m_The file %1 is empty.").arg(fileName);
-        break;
-    case FirmwareFile::Form::CutShort:
-        problem = tr("m_The file %1 is cut short: it ends inside its contents after %2 bytes.")
-                      .arg(fileName)
-                      .arg(QFileInfo(path).size());
-        break;
-    case FirmwareFile::Form::NotFirmware:
-        problem = tr("m_The file %1 is not a firmware file.").arg(fileName);
-        break;
-    case FirmwareFile::Form::Unreadable:
-        problem = tr("m_Unable to open file");
-        break;
-    }
-    if (!problem.isEmpty()) {
+    // after the upload, which reads as success: a file whose own framing ends
+    // inside its contents is refused here. Any other file goes to the sensor,
+    // which judges it and refuses what it cannot take.
+    if (FirmwareFile::checkFile(path) == FirmwareFile::Form::CutShort) {
         FinderUi::message(this, FinderUi::Warning, title,
-                          problem + QStringLiteral("\r\n") + tr("m_Nothing was sent to the sensor."));
+                          tr("m_The file %1 is cut short: it ends inside its contents after %2 bytes.")
+                                  .arg(fileName)
+                                  .arg(QFileInfo(path).size())
+                              + QStringLiteral("\r\n") + tr("m_Nothing was sent to the sensor."));
         return;
     }
     const QString address = CTarrow::ipToString(sensor->m_ipAddress);

@@ -306,9 +306,8 @@ TEST_F(FinderFirmware, RefusedFilesAndUploads)
     EXPECT_FALSE(m_messages.contains(success));
 }
 
-// A sensor that takes files refuses an upload without one; the finder does not
-// send it, and the same sensor then takes a file with content.
-TEST_F(FinderFirmware, EmptyFileIsRefusedBeforeItReachesTheSensor)
+// The finder sends an empty file as it is; the sensor refuses it.
+TEST_F(FinderFirmware, EmptyFileIsRefusedByASensorThatTakesOthers)
 {
     startSensor(); // accepts uploads (status 0)
     CMainWidget* w = makeFinder();
@@ -317,16 +316,15 @@ TEST_F(FinderFirmware, EmptyFileIsRefusedBeforeItReachesTheSensor)
     QObject::connect(w->dataManager(), &CDataManager::fwUpdateSuccess, [&](const QString& t) { success << t; });
     m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 0);
     w->onUpdate();
-    EXPECT_EQ(m_messages, QStringList{QStringLiteral("m_The file HW1_Sensor.1_Firmware_V2_0_0_0.kvf is empty.\r\n"
-                                                     "m_Nothing was sent to the sensor.")});
-    EXPECT_TRUE(m_firmware->received().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")); }));
+    EXPECT_EQ(m_firmware->received().size(), 25);
     EXPECT_EQ(w->dataManager()->updateMac(), 0u);
     EXPECT_FALSE(waitUntil([&] { return !success.isEmpty(); }, 600));
     // The same sensor takes a file with content.
     m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_1.kvf", 100);
     w->onUpdate();
     ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }));
-    EXPECT_EQ(m_messages.count(QStringLiteral("m_Wrong *.msf file loaded!!!")), 0);
+    EXPECT_EQ(m_messages.count(QStringLiteral("m_Wrong *.msf file loaded!!!")), 1);
 }
 
 TEST_F(FinderFirmware, UploadConnectionIsMadeWithoutHoldingTheWindow)
@@ -393,9 +391,10 @@ TEST_F(FinderFirmware, SensorThatStopsTakingTheFileEndsTheUpdate)
     EXPECT_EQ(w->dataManager()->updateMac(), 0u);
 }
 
-// The file's own framing shows a file cut short or of another kind: it is
-// refused with its reason before the question, and nothing reaches the sensor.
-TEST_F(FinderFirmware, MalformedFileIsRefusedBeforeAnythingIsSent)
+// A firmware file whose own framing ends inside its contents is refused with
+// its reason before the question, and nothing reaches the sensor; a file of
+// another kind goes out for the sensor to judge.
+TEST_F(FinderFirmware, FileCutShortIsRefusedBeforeAnythingIsSent)
 {
     startSensor(); // takes whatever it is sent
     CMainWidget* w = makeFinder();
@@ -405,7 +404,6 @@ TEST_F(FinderFirmware, MalformedFileIsRefusedBeforeAnythingIsSent)
     const QString name = QStringLiteral("HW1_Sensor.1_Firmware_V2_0_0_0.kvf");
     const QString nothingSent = QStringLiteral("\r\nm_Nothing was sent to the sensor.");
     const QString cutShort = QStringLiteral("m_The file %1 is cut short: it ends inside its contents after %2 bytes.") + nothingSent;
-    const QString notFirmware = QStringLiteral("m_The file %1 is not a firmware file.").arg(name) + nothingSent;
     const QByteArray whole = firmwareMessage(25000);
     const struct
     {
@@ -415,8 +413,6 @@ TEST_F(FinderFirmware, MalformedFileIsRefusedBeforeAnythingIsSent)
         {whole.left(20000), cutShort.arg(name).arg(20000)},      // inside the data
         {whole.left(8209), cutShort.arg(name).arg(8209)},        // where a piece's length was due
         {whole.left(15), cutShort.arg(name).arg(15)},            // the key packet without its data
-        {QByteArray("version=2.0.0.0\n"), notFirmware},
-        {QByteArray("PK\x03\x04 an archive", 16), notFirmware},
     };
     for (const auto& c : cases) {
         m_messages.clear();
@@ -428,10 +424,16 @@ TEST_F(FinderFirmware, MalformedFileIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(m_firmware->received().isEmpty());
     EXPECT_EQ(w->dataManager()->updateMac(), 0u);
     EXPECT_TRUE(success.isEmpty());
-    // The whole file goes out.
-    m_fileAnswer = writeFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", whole);
+    // A file of another kind goes out as it is; this sensor takes it.
+    const QByteArray foreign("version=2.0.0.0\n");
+    m_fileAnswer = writeFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", foreign);
     w->onUpdate();
     ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }));
+    EXPECT_EQ(m_firmware->fileBytes(), foreign);
+    // The whole file goes out.
+    m_fileAnswer = writeFile("HW1_Sensor.1_Firmware_V2_0_0_1.kvf", whole);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return success.size() == 4; }));
     EXPECT_EQ(m_firmware->fileBytes(), whole);
 }
 

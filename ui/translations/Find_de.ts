@@ -734,16 +734,8 @@ Möchten Sie fortfahren?</translation>
         <translation>Der Sensor hat %1 s lang nichts von der Datei angenommen.</translation>
     </message>
     <message>
-        <source>m_The file %1 is empty.</source>
-        <translation>Die Datei %1 ist leer.</translation>
-    </message>
-    <message>
         <source>m_The file %1 is cut short: it ends inside its contents after %2 bytes.</source>
         <translation>Die Datei %1 ist unvollständig: sie endet nach %2 Bytes mitten in ihrem Inhalt.</translation>
-    </message>
-    <message>
-        <source>m_The file %1 is not a firmware file.</source>
-        <translation>Die Datei %1 ist keine Firmwaredatei.</translation>
     </message>
     <message>
         <source>m_Nothing was sent to the sensor.</source>

@@ -734,16 +734,8 @@ Do you want to continue?</translation>
         <translation>The sensor took none of the file for %1 s.</translation>
     </message>
     <message>
-        <source>m_The file %1 is empty.</source>
-        <translation>The file %1 is empty.</translation>
-    </message>
-    <message>
         <source>m_The file %1 is cut short: it ends inside its contents after %2 bytes.</source>
         <translation>The file %1 is cut short: it ends inside its contents after %2 bytes.</translation>
-    </message>
-    <message>
-        <source>m_The file %1 is not a firmware file.</source>
-        <translation>The file %1 is not a firmware file.</translation>
     </message>
     <message>
         <source>m_Nothing was sent to the sensor.</source>
