@@ -347,17 +347,24 @@ struct RegionEdge {
 double meanGrey(const CImage* image, const RegionFrame& f, const std::vector<double>& rows,
                 const std::vector<double>& cols, std::vector<int>* each = nullptr)
 {
-    mv::Tuple r, c;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        r.append(mv::TupleValue(rows[i]));
-        c.append(mv::TupleValue(cols[i]));
+    // The rectified region's map into the image, applied point by point: a
+    // tuple of the points cost more than the looking up.
+    double a[6] = {1, 0, 0, 0, 1, 0};
+    if (f.rectified && !rows.empty()) {
+        const mv::Tuple& m = *f.fromRoi;
+        const bool projective = m.Length() == 9 && (std::fabs(m.D(6)) > 1e-12 || std::fabs(m.D(7)) > 1e-12 ||
+                                                     std::fabs(m.D(8) - 1.0) > 1e-12);
+        if ((m.Length() != 6 && m.Length() != 9) || !m.allNumbers() || projective)
+            return -1.0;
+        for (std::size_t i = 0; i < 6; ++i)
+            a[i] = m.D(i);
     }
-    if (f.rectified && !rows.empty() && mv::affine_trans_point_2d(*f.fromRoi, r, c, &r, &c) != mv::H_MSG_TRUE)
-        return -1.0;
     double sum = 0;
     int n = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const long y = std::lround(r.D(i)), x = std::lround(c.D(i));
+        const double r = f.rectified ? a[0] * rows[i] + a[1] * cols[i] + a[2] : rows[i];
+        const double c = f.rectified ? a[3] * rows[i] + a[4] * cols[i] + a[5] : cols[i];
+        const long y = std::lround(r), x = std::lround(c);
         int g = -1;
         if (y >= 0 && x >= 0 && y < image->m_nRows && x < image->m_nCols) {
             g = image->m_pPlane[0][static_cast<std::size_t>(y) * static_cast<std::size_t>(image->m_nCols) +
@@ -463,28 +470,37 @@ int countSides(unsigned sides)
 }
 
 // How far (pixels) a piece's ink goes on past the search region's edge: the
-// ink outside the region that joins the piece where it touches the edge,
-// followed up to `reach` pixels beyond it. Ink is what is nearer the piece's
-// grey than the ground's.
-int inkDepthBeyond(const CImage* image, const RegionFrame& f, const mv::Object& border, const mv::Object& one,
-                   int reach, double* depth)
+// ink outside the region that joins the piece where it comes within `near`
+// pixels of the edge, followed up to `reach` pixels beyond it. A segmented
+// piece may stop a pixel or two short of the edge while the stroke runs on
+// over it, so the strip of that width inside the edge is followed too. Ink
+// is what differs from the ground by more than a third of the piece's
+// contrast: glare across a bar just past the edge halves its contrast there
+// (a guard bar so split read as a 1 before the digits and passed).
+int inkDepthBeyond(const CImage* image, const RegionFrame& f, const mv::Object& one, int near, int reach,
+                   double* depth)
 {
     *depth = 0.0;
-    mv::Object contact;
-    mv::Tuple rows, cols;
-    if (mv::intersection(one, border, &contact) != mv::H_MSG_TRUE ||
-        mv::get_region_points(contact, &rows, &cols) != mv::H_MSG_TRUE)
-        return 1;
-    if (rows.Length() == 0)
-        return 0;
     mv::Tuple pr, pc;
     if (mv::get_region_points(one, &pr, &pc) != mv::H_MSG_TRUE)
         return 1;
+    // Past the edge (positive) or inside it (negative).
+    auto beyondEdge = [&f](double r, double c) {
+        return std::max(std::fabs(f.u(r, c)) - f.halfU, std::fabs(f.v(r, c)) - f.halfV);
+    };
+    mv::Tuple rows, cols;
+    for (std::size_t i = 0; i < pr.Length(); ++i)
+        if (beyondEdge(pr.D(i), pc.D(i)) >= -near - 0.5) {
+            rows.append(pr[i]);
+            cols.append(pc[i]);
+        }
+    if (rows.Length() == 0)
+        return 0;
     double ink = -1.0, ground = -1.0;
     inkAndGround(image, f, pr, pc, &ink, &ground);
     if (ink < 0 || ground < 0)
         return 0;
-    // The cells outside the region around the piece's contact pixels.
+    // The cells past the edge or in the strip inside it around the contact pixels.
     int r0 = INT_MAX, c0 = INT_MAX, r1 = INT_MIN, c1 = INT_MIN;
     for (std::size_t i = 0; i < rows.Length(); ++i) {
         r0 = std::min(r0, static_cast<int>(rows.I(i)));
@@ -503,7 +519,7 @@ int inkDepthBeyond(const CImage* image, const RegionFrame& f, const mv::Object& 
     std::vector<int> index(cells, -1);
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
-            if (!f.inside(r, c)) {
+            if (beyondEdge(r, c) >= -near - 0.5) {
                 index[static_cast<std::size_t>(r - r0) * static_cast<std::size_t>(width) + static_cast<std::size_t>(c - c0)] =
                     static_cast<int>(outRows.size());
                 outRows.push_back(r);
@@ -518,9 +534,9 @@ int inkDepthBeyond(const CImage* image, const RegionFrame& f, const mv::Object& 
     };
     auto isInk = [&](int k) {
         return k >= 0 && grey[static_cast<std::size_t>(k)] >= 0 &&
-               std::fabs(grey[static_cast<std::size_t>(k)] - ink) < std::fabs(grey[static_cast<std::size_t>(k)] - ground);
+               3.0 * std::fabs(grey[static_cast<std::size_t>(k)] - ground) > std::fabs(ink - ground);
     };
-    // From the contact pixels through ink outside the region.
+    // From the contact pixels through ink in the strip and past the edge.
     std::vector<char> seen(outRows.size(), 0);
     std::vector<int> todo;
     auto visit = [&](int r, int c) {
@@ -538,7 +554,7 @@ int inkDepthBeyond(const CImage* image, const RegionFrame& f, const mv::Object& 
         const int k = todo.back();
         todo.pop_back();
         const double r = outRows[static_cast<std::size_t>(k)], c = outCols[static_cast<std::size_t>(k)];
-        const double beyond = std::max(std::fabs(f.u(r, c)) - f.halfU, std::fabs(f.v(r, c)) - f.halfV);
+        const double beyond = beyondEdge(r, c);
         *depth = std::max(*depth, beyond);
         if (beyond >= reach)
             continue;
@@ -583,11 +599,216 @@ int findCutCharacter(const CImage* image, const RegionEdge& edge, const mv::Obje
         mv::Object one;
         one.elements().push_back(piece);
         double depth = 0.0;
-        if (inkDepthBeyond(image, edge.frame, edge.border, one, 3, &depth) != 0)
+        if (inkDepthBeyond(image, edge.frame, one, 2, 3, &depth) != 0)
             return 1;
         if (depth > 2.5) {
             *cut = true;
             return 0;
+        }
+    }
+    return 0;
+}
+
+// Ink the region's edge cuts, followed on a lattice of cells a pixel apart:
+// step s along the edge, step t across it (t = `inside` just inside the
+// edge, smaller inward, larger beyond). `place` maps (s, t) to work-image
+// coordinates.
+struct EdgeLattice {
+    int along, inside, across; // cells along; cells inward of the edge, and in all across
+    std::vector<int> grey;     // -1 outside the image
+    std::vector<char> read;    // a pixel of a character read
+    std::size_t cell(int s, int t) const
+    {
+        return static_cast<std::size_t>(s) * static_cast<std::size_t>(across) + static_cast<std::size_t>(t);
+    }
+};
+
+template <class Place>
+EdgeLattice edgeLattice(const CImage* image, const RegionFrame& f, const std::vector<std::pair<long, long>>& read,
+                        int along, int inside, int across, Place place)
+{
+    EdgeLattice l{along, inside, across, {}, {}};
+    std::vector<double> rows, cols;
+    for (int s = 0; s < along; ++s)
+        for (int t = 0; t < across; ++t) {
+            double r = 0, c = 0;
+            place(s, t - inside, &r, &c);
+            rows.push_back(r);
+            cols.push_back(c);
+            const std::pair<long, long> pixel(std::lround(r), std::lround(c));
+            l.read.push_back(std::binary_search(read.begin(), read.end(), pixel));
+        }
+    meanGrey(image, f, rows, cols, &l.grey);
+    return l;
+}
+
+// One piece of unread ink through the lattice: from the ink just inside the
+// edge at s0, how far it goes inward and beyond, and its extent along.
+struct EdgePiece {
+    int inward = 0, beyond = 0, first = 0, last = 0;
+    bool read = false;
+};
+
+template <class IsInk>
+EdgePiece followEdgePiece(const EdgeLattice& l, int s0, std::vector<char>* seen, IsInk isInk)
+{
+    EdgePiece p;
+    p.first = p.last = s0;
+    std::vector<std::pair<int, int>> todo{{s0, l.inside}};
+    (*seen)[l.cell(s0, l.inside)] = 1;
+    while (!todo.empty()) {
+        const auto [s, t] = todo.back();
+        todo.pop_back();
+        p.inward = std::max(p.inward, l.inside - t);
+        p.beyond = std::max(p.beyond, t - l.inside);
+        p.first = std::min(p.first, s);
+        p.last = std::max(p.last, s);
+        p.read = p.read || l.read[l.cell(s, t)];
+        for (int ds = -1; ds <= 1; ++ds)
+            for (int dt = -1; dt <= 1; ++dt) {
+                const int ns = s + ds, nt = t + dt;
+                if (ns < 0 || ns >= l.along || nt < 0 || nt >= l.across || (*seen)[l.cell(ns, nt)] ||
+                    !isInk(l.cell(ns, nt)))
+                    continue;
+                (*seen)[l.cell(ns, nt)] = 1;
+                todo.emplace_back(ns, nt);
+            }
+    }
+    return p;
+}
+
+// Whether the region's edge cuts a character that was left unread: a sliver
+// of it inside the region is too small to segment, or a character that lost
+// a few pixels to the edge no longer classifies, so the text reads short and
+// whole ("5O" where "500" is printed, "17" of a date whose other digits a
+// leaning region cut). Such a character is ink of the characters' grey, apart
+// from the characters read, that lies more than two pixels inside the edge
+// and goes on beyond it: at either end across the rows of the characters read
+// there (give or take a quarter of their height), on the long sides where
+// the characters read come up to the side too, ending within a character
+// height beyond and no wider than two.
+// Ground, a margin, a border line or a code's bars run on past those bounds
+// and are no character; an edge that only touches the rim of a character
+// outside does not cut it.
+int findUnreadCutCharacter(const CImage* image, const RegionFrame& f, const mv::Object& chars, bool* cut)
+{
+    *cut = false;
+    // Each character's extent along (u) and across (v) the region.
+    struct Extent {
+        double u0, u1, v0, v1;
+    };
+    std::vector<Extent> extents;
+    mv::Tuple rows, cols;
+    for (const auto& piece : chars.elements()) {
+        mv::Object one;
+        one.elements().push_back(piece);
+        mv::Tuple r, c;
+        if (mv::get_region_points(one, &r, &c) != mv::H_MSG_TRUE)
+            return 1;
+        Extent e{1e300, -1e300, 1e300, -1e300};
+        for (std::size_t i = 0; i < r.Length(); ++i) {
+            const double u = f.u(r.D(i), c.D(i)), v = f.v(r.D(i), c.D(i));
+            e.u0 = std::min(e.u0, u);
+            e.u1 = std::max(e.u1, u);
+            e.v0 = std::min(e.v0, v);
+            e.v1 = std::max(e.v1, v);
+            rows.append(r[i]);
+            cols.append(c[i]);
+        }
+        if (r.Length() > 0)
+            extents.push_back(e);
+    }
+    if (extents.empty())
+        return 0;
+    double ink = -1.0, ground = -1.0;
+    inkAndGround(image, f, rows, cols, &ink, &ground);
+    if (ink < 0 || ground < 0)
+        return 0;
+    std::vector<std::pair<long, long>> read; // the pixels of the characters read, sorted
+    for (std::size_t i = 0; i < rows.Length(); ++i)
+        read.emplace_back(rows.I(i), cols.I(i));
+    std::sort(read.begin(), read.end());
+    std::vector<double> heights;
+    for (const Extent& e : extents)
+        heights.push_back(e.v1 - e.v0);
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
+    const double height = std::max(heights[heights.size() / 2], 1.0);
+    const auto isInkIn = [&](const EdgeLattice& l) {
+        return [&l, ink, ground](std::size_t k) {
+            const int g = l.grey[k];
+            return g >= 0 && std::fabs(g - ink) < std::fabs(g - ground);
+        };
+    };
+    // A point at u along and v across the region in work-image coordinates.
+    const auto at = [&f](double u, double v, double* r, double* c) {
+        *r = f.row0 - u * f.sinA + v * f.cosA;
+        *c = f.col0 + u * f.cosA + v * f.sinA;
+    };
+    const int inside = 3; // cells inward: the last lies 3.5 pixels inside
+    for (const double side : {-1.0, 1.0}) {
+        // The ends, across the rows of the characters near each: a line that
+        // leans in the region has other rows at its other end.
+        const auto endmost = std::max_element(extents.begin(), extents.end(), [side](const Extent& a, const Extent& b) {
+            return side * (a.u0 + a.u1) < side * (b.u0 + b.u1);
+        });
+        double vMin = 1e300, vMax = -1e300;
+        for (const Extent& e : extents)
+            if (std::fabs((e.u0 + e.u1) - (endmost->u0 + endmost->u1)) / 2 <= 3 * height) {
+                vMin = std::min(vMin, e.v0);
+                vMax = std::max(vMax, e.v1);
+            }
+        const int margin = std::max(3, static_cast<int>(std::lround(0.25 * (vMax - vMin))));
+        const int first = static_cast<int>(std::floor(vMin)) - margin;
+        const int span = static_cast<int>(std::ceil(vMax)) + margin - first + 1;
+        const EdgeLattice end = edgeLattice(image, f, read, span, inside, inside + 4,
+                                            [&](int s, int t, double* r, double* c) {
+                                                at(side * (f.halfU - 0.5 + t), first + s, r, c);
+                                            });
+        std::vector<char> seen(end.grey.size(), 0);
+        const auto endInk = isInkIn(end);
+        for (int s = margin; s < span - margin; ++s) {
+            if (seen[end.cell(s, inside)] || !endInk(end.cell(s, inside)))
+                continue;
+            const EdgePiece p = followEdgePiece(end, s, &seen, endInk);
+            if (p.inward == inside && p.beyond == 3 && p.first > 0 && p.last < span - 1 && !p.read) {
+                *cut = true;
+                return 0;
+            }
+        }
+        // The long sides, along the whole region and a bit past its ends,
+        // where characters read come up to them.
+        const auto reachesSide = [&](const Extent& e) {
+            return side * (side < 0 ? e.v0 : e.v1) >= f.halfV - inside - 1.5;
+        };
+        if (std::none_of(extents.begin(), extents.end(), reachesSide))
+            continue;
+        // Followed a character height beyond at most (and no further than
+        // 100 pixels, which keeps the lattice small for any region).
+        const int reach = static_cast<int>(std::ceil(std::min(height, 100.0)));
+        const int wide = static_cast<int>(std::ceil(2 * height));
+        const int start = static_cast<int>(std::floor(-f.halfU)) - 3;
+        const int length = static_cast<int>(std::ceil(f.halfU)) + 3 - start + 1;
+        const EdgeLattice edge = edgeLattice(image, f, read, length, inside, inside + 1 + reach,
+                                             [&](int s, int t, double* r, double* c) {
+                                                 at(start + s, side * (f.halfV - 0.5 + t), r, c);
+                                             });
+        std::vector<char> edgeSeen(edge.grey.size(), 0);
+        const auto edgeInk = isInkIn(edge);
+        for (int s = 3; s < length - 3; ++s) {
+            if (edgeSeen[edge.cell(s, inside)] || !edgeInk(edge.cell(s, inside)))
+                continue;
+            const EdgePiece p = followEdgePiece(edge, s, &edgeSeen, edgeInk);
+            if (p.inward < inside || p.beyond < 3 || p.beyond >= reach || p.last - p.first >= wide || p.read)
+                continue;
+            // Only where the side runs through the line itself: characters
+            // read near the piece come up to the side too. A neighbouring
+            // line the side cuts lies past a gap and is not the text read.
+            const double u = start + (p.first + p.last) / 2.0;
+            for (const Extent& e : extents)
+                if (std::fabs((e.u0 + e.u1) / 2 - u) <= 3 * height && reachesSide(e)) {
+                    *cut = true;
+                    return 0;
+                }
         }
     }
     return 0;
@@ -865,7 +1086,8 @@ int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs,
     int numChars = 0;
     Word word;
     if (classifyCharacters(*this, w.work, &chars, &numChars, &word) != 0 ||
-        findCutCharacter(image, edge, chars, &m_bCharacterCut) != 0)
+        findCutCharacter(image, edge, chars, &m_bCharacterCut) != 0 ||
+        (!m_bCharacterCut && numChars > 0 && findUnreadCutCharacter(image, edge.frame, chars, &m_bCharacterCut) != 0))
         return 1;
     if (ReaderTimeout(this, timer, timeLimitMs, kTimeoutText) != 0)
         return 4;

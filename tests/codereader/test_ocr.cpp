@@ -1040,3 +1040,63 @@ TEST(Ocr, CharacterCutByTheRegionFailsTheRead)
         EXPECT_EQ(det.m_bPass, !c.cut) << where;
     }
 }
+
+// A character the region's edge cuts fails the read also when it is left
+// unread and the rest reads whole: the sample label's S (or E) that the
+// region's end cut read as nothing and "ZENTOPAR" passed, a region leaning
+// across the date cut all digits but "17", and an EAN photo's bars, split by
+// glare just past the region's top, read as "11" at 99 per cent. Regions
+// clear of the print around their text still read.
+TEST(Ocr, CharacterLeftUnreadAtTheRegionsEdgeFailsTheRead)
+{
+    textImage(QString(), 10); // the application object
+    const char* const ean = ZENTO_CORPUS_DIR "/linear/ean/image-006.jpg";
+    const char* const eanEight = ZENTO_CORPUS_DIR "/linear/ean_8/image-002.jpg";
+    struct Case {
+        const char* image;
+        const char* font;
+        double row, col, halfHeight, halfWidth, angle; // degrees
+        int charHeight, charWidth, polarity;
+        const char* clearRead; // the text a region clear of other print reads, or null where it cuts
+    } cases[] = {
+        {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 105.2, 237.2, 20.5, 177.2, -0.81, 36, 24, 1, nullptr},
+        {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 223.5, 224.8, 16.3, 110.1, 3.83, 50, 30, 0, nullptr},
+        {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 238.3, 244.8, 20.6, 84.4, 3.63, 50, 30, 0, nullptr},
+        {ean, "OCRB_0-9.omc", 266.4, 182.7, 24.6, 34.9, -17.48, 18, 12, 0, nullptr},
+        {ean, "OCRB_0-9.omc", 285.6, 217.2, 14.6, 69.8, -22.88, 18, 12, 0, nullptr},
+        {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 101.0, 320.0, 22.0, 145.0, 0.0, 36, 24, 1, "ZENTOPARTS"},
+        {ean, "OCRB_0-9.omc", 282.0, 191.0, 14.0, 68.0, -21.0, 18, 12, 0, "003626"},
+        {ean, "OCRB_0-9.omc", 330.0, 327.0, 14.0, 70.0, -17.0, 18, 12, 0, "011159"},
+        {eanEight, "OCRB_0-9.omc", 275.0, 320.8, 13.0, 94.0, -25.4, 18, 12, 0, "42191605"},
+    };
+    for (const Case& c : cases) {
+        QImage photo(QString::fromLatin1(c.image));
+        ASSERT_FALSE(photo.isNull()) << c.image;
+        photo = photo.convertToFormat(QImage::Format_Grayscale8);
+        CImage img(photo.height(), photo.width(), COLOR_SINGLE);
+        for (int y = 0; y < photo.height(); ++y)
+            std::memcpy(img.m_pPlane[0] + y * photo.width(), photo.constScanLine(y),
+                        static_cast<std::size_t>(photo.width()));
+        CDtc_Ocr2 det(photo.height(), photo.width());
+        det.SetFontFileName((kFonts + "/" + c.font).c_str());
+        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        det.m_lTextModelCharHeight = c.charHeight;
+        det.m_lTextModelCharWidth = c.charWidth;
+        det.m_lTextModelPolarity = c.polarity;
+        det.m_fStrokeWidth = c.charHeight / 5.0f;
+        det.m_lMaxLineNum = 1;
+        det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
+        det.m_dResultMin = 50.0;
+        det.SetRoi(new CRoi_Rectangle(c.row, c.col, c.halfHeight, c.halfWidth, c.angle * M_PI / 180.0), 0);
+        det.Teach(nullptr, nullptr);
+        ASSERT_EQ(det.Execute(&img, nullptr, 0), 0);
+        const std::string where = std::string(c.image) + " at row " + std::to_string(c.row) + ", column " +
+                                  std::to_string(c.col) + " reading " + det.m_pszDecodedString;
+        EXPECT_GT(det.m_lStringLength, 0) << where;
+        if (c.clearRead) {
+            EXPECT_STREQ(det.m_pszDecodedString, c.clearRead) << where;
+        }
+        EXPECT_EQ(det.m_bCharacterCut, !c.clearRead) << where;
+        EXPECT_EQ(det.m_bPass, c.clearRead != nullptr) << where;
+    }
+}
