@@ -47,6 +47,9 @@ void COpticalCharacterImageWidgetOverlay::addOverlayCharacterBox()
     auto* box = new CRoiUI(kCharacterBox, 0, false);
     box->setROIColor(CDalvin::getInstance()->getOverlayColor(QStringLiteral("Ocr_Overlay_Character_Box_Color")));
     box->setRoiUICordinates(QRectF(0, 0, 30, 50), 0, true);
+    // The reader turns the box with the search region; a person only sizes it,
+    // in a job opened from its file as in a new detector.
+    box->setRotatable(false);
     addROI(box, true);
 }
 
@@ -91,7 +94,6 @@ void COpticalCharacterImageWidgetOverlay::initializeROI()
     box->setROIFocus(true);
     box->setRoiUICordinates(r, static_cast<float>(static_cast<int>(box->angle())), true);
     box->setInitialRect(false, true);
-    box->setRotatable(false);
 }
 
 void COpticalCharacterImageWidgetOverlay::resizeOverlayCharacterBox(const int& width, const int& height)

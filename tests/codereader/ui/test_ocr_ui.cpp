@@ -804,6 +804,39 @@ TEST(OcrUi, OverlayBoxPicturesNumberingAndCopies)
     EXPECT_EQ(bare.characterBoxIndex(), -1);
 }
 
+// A job opened from its file shows the character box as the new detector did:
+// a box to size, without the knob that turns regions. The reader turns it with
+// the search region; the knob came back with every opened job.
+TEST(OcrUi, CharacterBoxOfAnOpenedJobHasNoTurningKnob)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.info, nullptr);
+    auto box = [](CDetectorInfo* info) {
+        auto* overlay = static_cast<COpticalCharacterImageWidgetOverlay*>(info->imageWidgetOverlay());
+        return overlay->roiAt(overlay->characterBoxIndex());
+    };
+    auto imagePixels = [](CRoiUI* roi) {
+        const double s = roi->getCurrentScale() > 0 ? roi->getCurrentScale() : 1.0;
+        return roi->getRoiUISize() / s;
+    };
+    ASSERT_NE(box(page.info), nullptr);
+    EXPECT_FALSE(box(page.info)->isRotatable());
+    const QSizeF size = imagePixels(box(page.info));
+    CDalvin* fw = CDalvin::getInstance();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("ocr.zjob"));
+    ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+    ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+    CDetectorInfo* opened = fw->activeJob()->detectorInfoAt(0);
+    ASSERT_NE(qobject_cast<COPticalCharacterReaderInfo*>(opened), nullptr);
+    CRoiUI* openedBox = box(opened);
+    ASSERT_NE(openedBox, nullptr);
+    EXPECT_FALSE(openedBox->isRotatable());
+    EXPECT_NEAR(imagePixels(openedBox).width(), size.width(), 0.5);
+    EXPECT_NEAR(imagePixels(openedBox).height(), size.height(), 0.5);
+}
+
 // The character box dragged on the image to a character's size sets the active
 // method's character size, and the method's tab shows that size: its spin boxes
 // kept the old one, which the next change on the thresholding tab wrote back
