@@ -233,19 +233,25 @@ void CCodeReaderDetectorInfo::teachDetector(bool quiet)
         m_CurrentTransformation = job->alignmentDetectorInfo()->tranfoAligmentExecute();
     applyOverlayRois();
     m_pReader->TeachInternal();
-    if (quiet)
-        return;
+    // The search region as shown goes over in the job's frame; taken as it is, a
+    // detector added while the part lies moved read it moved once more. It is read
+    // as a saved job holds it (4-byte floats), so the job opened again reads alike.
     m_CurrentTransformation = jobPose();
     if (m_pImageWidgetOverlay && m_pImageWidgetOverlay->roiAt(0)) {
         CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0));
         CRoi* slot = m_pReader->m_lNumRoi > 0 ? m_pReader->m_ppRoi[0] : nullptr;
         if (region) {
             region->TransformInverse(&m_CurrentTransformation);
+            for (double* v : {&region->m_dCenterRow, &region->m_dCenterCol, &region->m_dHalfWidth,
+                              &region->m_dHalfHeight, &region->m_dAngle})
+                *v = static_cast<float>(*v);
             if (slot && slot->GetType() == region->GetType())
                 CDalvinUtils::copyRoiData(region, slot);
             delete region;
         }
     }
+    if (quiet)
+        return;
     logInfo(m_pReader->m_bTaught ? QStringLiteral("teach of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0)
                                  : QStringLiteral("Error: teach failed!\n"));
 }

@@ -16,6 +16,7 @@
 #include <CJob.h>
 #include <CMainWindow.h>
 #include <CResultBar.h>
+#include <CRoi.h>
 #include <CRoiUI.h>
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>
@@ -42,6 +43,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace xwtest;
 
@@ -853,6 +855,48 @@ TEST(BarcodeUi, NewDetectorOnTheSampleLabelSaysItsRegionCutsTheCode)
     page.info->executeTeach(false);
     EXPECT_TRUE(page.reader()->m_bPass);
     EXPECT_STREQ(page.reader()->m_szDecodedString[0], "4021337091727");
+}
+
+// A detector added while the job's alignment has the part moved reads the region it
+// shows, and its job saved and opened again under the same move reads the same place.
+// The new region was read moved once more: beside the code it stood over.
+TEST(BarcodeUi, DetectorAddedWhileThePartLiesMovedReadsTheRegionItShows)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    auto img = codeimages::blank(480, 640);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::EAN13, "4006381333931", 200, 230, 2);
+    fw->setCurrentImage(QImage(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8).copy());
+    // as a run of the job's alignment leaves it: the part 150 px right of where it was
+    // taught, a little lower and turned
+    const auto move = [fw] { fw->activeJob()->setTransformationDisplacement(150.3, 7.7, 6.3); };
+    move();
+    auto* added = qobject_cast<CBarCodeReaderDetectorInfo*>(fw->addDetector(kBarcodeId));
+    ASSERT_NE(added, nullptr);
+    // its region, about the image's centre, holds the code
+    EXPECT_TRUE(added->reader()->m_bPass);
+    ASSERT_EQ(added->reader()->m_lNumDecoded, 1);
+    EXPECT_STREQ(added->reader()->m_szDecodedString[0], "4006381333931");
+    auto place = [](CBarCodeReaderDetectorInfo* info) {
+        const CRoi* r = info->reader()->m_ppRoi[0];
+        return std::vector<double>{r->m_dCenterRow, r->m_dCenterCol, r->m_dHalfWidth, r->m_dHalfHeight, r->m_dAngle};
+    };
+    const std::vector<double> read = place(added);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("moved.zjob"));
+    ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+    ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+    auto* opened = qobject_cast<CBarCodeReaderDetectorInfo*>(fw->activeJob()->detectorInfoAt(0));
+    ASSERT_NE(opened, nullptr);
+    move();
+    opened->execute();
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_NEAR(place(opened)[i], read[i], 1e-4) << i;
+    EXPECT_TRUE(opened->reader()->m_bPass);
+    ASSERT_EQ(opened->reader()->m_lNumDecoded, 1);
+    EXPECT_STREQ(opened->reader()->m_szDecodedString[0], "4006381333931");
 }
 
 // Beside the notice of a failed run the table keeps the titles of its first columns
