@@ -220,7 +220,9 @@ void CColorDetectorInfo::updateResultBarRange()
 
 void CColorDetectorInfo::updateOverlayData()
 {
-    refreshSearchRoi(true);
+    // The search region as shown goes over in the job's frame; taken as it is, a
+    // detector added while the part lies moved measured it moved once more.
+    refreshSearchRoi(false);
     updateResultBarRange();
 }
 

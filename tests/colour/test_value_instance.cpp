@@ -21,9 +21,11 @@
 #include <Roi.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace zktest;
 
@@ -288,4 +290,46 @@ TEST(ZKColorValue, TabsWriteIntoTheInstance)
     EXPECT_EQ(value->m_pDetector->m_afChannelMin[1], 10.0f);
     EXPECT_TRUE(value->m_pDetector->m_abChannelInvert[1]);
     entry.disconnectSignal();
+}
+
+// A detector added while the job's alignment has the part moved measures the region
+// it shows, and so does its job saved and opened again under the same move. The
+// new region was measured moved once more, on the colour beside it.
+TEST(ZKColorValue, AddedWhileThePartLiesMovedMeasuresTheRegionItShows)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    // red where the new region stands (columns 24 to 40), blue from column 52 on
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(qRgb(200, 0, 0));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 52; x < 64; ++x)
+            img.setPixel(x, y, qRgb(0, 0, 200));
+    fw->setCurrentImage(img);
+    // as a run of the job's alignment leaves it: the part 24 px right of where it was taught, a little turned
+    const auto move = [fw] { fw->activeJob()->setTransformationDisplacement(24.3, 0.7, 1.3); };
+    move();
+    auto* added = static_cast<CColorValueDetectorInfo*>(fw->addDetector(kValue, "Moved"));
+    ASSERT_NE(added, nullptr);
+    auto place = [](CColorValueDetectorInfo* info) {
+        const CRoi* r = info->m_pDetector->m_ppRoi[0];
+        return std::vector<double>{r->m_dCenterRow, r->m_dCenterCol, r->m_dHalfWidth, r->m_dHalfHeight, r->m_dAngle};
+    };
+    const std::vector<double> measured = place(added);
+    EXPECT_NEAR(added->m_pDetector->m_afChannelMean[0], 200, 1e-3);
+    EXPECT_NEAR(added->m_pDetector->m_afChannelMean[2], 0, 1e-3);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("moved.zjob"));
+    ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+    ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+    auto* opened = static_cast<CColorValueDetectorInfo*>(fw->activeJob()->detectorInfoAt(0));
+    ASSERT_NE(opened, nullptr);
+    move();
+    opened->execute();
+    for (size_t i = 0; i < measured.size(); ++i)
+        EXPECT_NEAR(place(opened)[i], measured[i], 1e-4) << i;
+    EXPECT_NEAR(opened->m_pDetector->m_afChannelMean[0], 200, 1e-3);
+    EXPECT_NEAR(opened->m_pDetector->m_afChannelMean[2], 0, 1e-3);
 }
