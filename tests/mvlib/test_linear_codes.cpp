@@ -888,6 +888,31 @@ TEST(LinearCodes, ShortestSymbolsAtTheLeastElementSizeAreReadTurned)
     }
 }
 
+// An EAN-13 symbol whose left half's digits and parities make a UPC-E symbol with a right
+// check digit (1780544, 9), its bars leaning against its axis: a line across the bars
+// leaves them through their ends right after the centre guard and the first bar of the
+// right half, which then look like UPC-E's end guard with its quiet zone. Searched for
+// UPC-E it reads nothing, by rows and by our own lines; a UPC-E symbol drawn alike reads.
+TEST(LinearCodes, EanLeftHalfLeavingItsBarsIsNoUpcE)
+{
+    struct Case {
+        double angle, module;
+    };
+    for (const Case& c : {Case{0, 3}, Case{30, 2.5}, Case{47, 2.5}, Case{163, 2.5}}) {
+        for (const bool ean : {true, false}) {
+            Scene s;
+            s.modules = ean ? lincodes::fromWriter(BarcodeFormat::EAN13, "9780544668256")
+                            : lincodes::fromWriter(BarcodeFormat::UPCE, "01234565");
+            s.look = at(c.angle, c.module, 30);
+            s.look.slant = 10;
+            const Outcome o = readCodes(render(s), "UPC-E");
+            EXPECT_EQ(o.texts, ean ? std::vector<std::string>{} : std::vector<std::string>{"01234565"})
+                << (ean ? "EAN-13" : "UPC-E") << " at " << c.angle;
+            mv::clear_bar_code_model(o.model);
+        }
+    }
+}
+
 // A code above lines of text that run along it, as on a ticket or a label, the whole
 // turned: the stems of a condensed bold print cross its lines as the bars cross the
 // code, so the text joins the code's candidate region, whose middle then lies on the

@@ -353,7 +353,18 @@ bool makeSymbol(const cv::Mat& grey, const cv::Mat& known, const Group& g, const
     const double low = std::max(4.0, 3.0 * sym->module);
     if (vHi - vLo < low || eHi[0] - eLo[0] < low || eHi[1] - eLo[1] < low)
         return false;
-    return finishBox(cx + (vLo + vHi) / 2 * px, cy + (vLo + vHi) / 2 * py, vLo, vHi, s, sym);
+    const double mx = cx + (vLo + vHi) / 2 * px, my = cy + (vLo + vHi) / 2 * py;
+    // A UPC-E symbol's quiet zones along the middle of its bars (rows may cross a longer
+    // symbol's bars near their ends; sample positions have pixel centres at whole numbers).
+    if (s.format == ZXing::BarcodeFormat::UPCE) {
+        const double reach = sym->halfLength + 6 * sym->module;
+        const double ox = mx - 0.5 - reach * dx, oy = my - 0.5 - reach * dy;
+        const Profile p = sample(grey, known, ox, oy, dx, dy, static_cast<int>(2 * reach));
+        if (!upceQuietBeside(grey, known, p, ox, oy, dx, dy, px, py, reach - sym->halfLength + 0.5,
+                             reach + sym->halfLength + 0.5, sym->module))
+            return false;
+    }
+    return finishBox(mx, my, vLo, vHi, s, sym);
 }
 
 // How a line's read fared under the checks.

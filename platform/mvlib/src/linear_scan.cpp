@@ -116,6 +116,48 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     *vHi = offs[hi] + 0.5;
 }
 
+// A line that leaves an EAN-13 symbol through its bars' ends right after the centre guard
+// and the first right-hand bar reads the left half as UPC-E where its parities and check
+// digit happen to fit, those bars as the end guard and the light beyond the bars' ends as
+// its quiet zone. A printed UPC-E symbol has its quiet zones along the whole of its bars:
+// a few pixels to either side of the line, dark after light within four and a half
+// modules beyond a guard (an EAN digit's widest space is four) tells the longer symbol.
+bool scan::upceQuietBeside(const cv::Mat& grey, const cv::Mat& known, const Profile& p, double x0, double y0, double dx,
+                           double dy, double bx, double by, double lo, double hi, double module)
+{
+    const int n = static_cast<int>(p.v.size());
+    float dark = HUGE_VALF, light = -HUGE_VALF;
+    for (int i = std::max(0, static_cast<int>(lo)); i < std::min(n, static_cast<int>(hi) + 1); ++i)
+        if (p.ok[static_cast<std::size_t>(i)]) {
+            dark = std::min(dark, p.v[static_cast<std::size_t>(i)]);
+            light = std::max(light, p.v[static_cast<std::size_t>(i)]);
+        }
+    if (!(dark < light) || module <= 0)
+        return true;
+    const double limit = (dark + light) / 2, reach = std::max(3.0, 2.0 * module);
+    const int count = static_cast<int>(std::ceil(4.5 * module));
+    for (const double side : {-1.0, 1.0}) {
+        // (element edges lie half a sample before the sample they begin at)
+        const double from = (side < 0 ? lo : hi) - 0.5 + side * 0.5 * module;
+        for (const double v : {-reach, reach}) {
+            const Profile q =
+                sample(grey, known, x0 + from * dx + v * bx, y0 + from * dy + v * by, side * dx, side * dy, count);
+            // Dark after light; the guard's own bar may reach past its end on the line where
+            // the bars lean against (bx, by) a little, as in a perspective view.
+            bool lightSeen = false;
+            for (int k = 0; k < count; ++k) {
+                if (!q.ok[static_cast<std::size_t>(k)])
+                    continue;
+                if (q.v[static_cast<std::size_t>(k)] >= limit)
+                    lightSeen = true;
+                else if (lightSeen)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool scan::finishBox(double cx, double cy, double vLo, double vHi, const Settings& s, Symbol* sym)
 {
     sym->halfHeight = std::max(1.0, (vHi - vLo) / 2);
@@ -366,6 +408,14 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
         if (s.own == OwnCode::Pharma)
             hits.erase(std::remove_if(hits.begin(), hits.end(),
                                       [&](const Hit& h) { return !quietBeyondLine(grey, known, p, lx, ly, ux, uy, h); }),
+                       hits.end());
+        if (s.format == ZXing::BarcodeFormat::UPCE && s.own == OwnCode::None)
+            hits.erase(std::remove_if(hits.begin(), hits.end(),
+                                      [&](const Hit& h) {
+                                          return !upceQuietBeside(grey, known, p, lx, ly, ux, uy, -c.uy, c.ux,
+                                                                  std::min(h.start, h.end), std::max(h.start, h.end),
+                                                                  h.module);
+                                      }),
                        hits.end());
         if (hits.empty() && bestVotes == 0)
             ++misses;

@@ -153,6 +153,13 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s);
 void measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double cy, double dx, double dy,
                    double halfLen, double around, double reach, double* vLo, double* vHi);
 
+// Whether the light beyond both guards of a UPC-E symbol found between lo and hi on a
+// line (profile p, sample t at (x0, y0) + t (dx, dy); module along the line) holds a
+// few pixels to either side of it along the bars (bx, by) too. False where a bar
+// follows light there: the line left a longer symbol through its bars' ends.
+bool upceQuietBeside(const cv::Mat& grey, const cv::Mat& known, const Profile& p, double x0, double y0, double dx,
+                     double dy, double bx, double by, double lo, double hi, double module);
+
 // The box of a symbol whose reading direction and half length are set: its half height
 // from the bar extent vLo..vHi, centred on (cx, cy); the height and orientation settings
 // checked. False when one of them refuses the symbol.
