@@ -15,6 +15,7 @@
 #include <CPreferences.h>
 #include <CTarrow.h>
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,27 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 }
 
 using eventwait::pump;
+
+// Waits until no widget of `window` moves and no scroll bar's range changes
+// any more: after a change of texts or sizes the layout takes a few event
+// passes to settle.
+inline bool waitForSteadyLayout(QWidget* window, int timeoutMs = 5000)
+{
+    return eventwait::waitUntilSteady(
+        [window] {
+            QVector<int> state;
+            QList<QWidget*> widgets = window->findChildren<QWidget*>();
+            widgets.prepend(window);
+            for (QWidget* w : qAsConst(widgets)) {
+                const QRect g = w->geometry();
+                state << w->isVisible() << g.x() << g.y() << g.width() << g.height();
+                if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+                    state << slider->minimum() << slider->maximum() << slider->value();
+            }
+            return state;
+        },
+        timeoutMs);
+}
 
 inline quint32 ip(const char* text)
 {

@@ -205,8 +205,8 @@ TEST_F(FinderWindow, TablesKeepTheirLayoutThroughLanguageSwitches)
             if (a->data().toString() == QLatin1String(language))
                 a->trigger();
         table->setCurrentCell(1, last);
-        pump(100);
         SCOPED_TRACE(language);
+        ASSERT_TRUE(waitForSteadyLayout(window));
         EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0)
             << "columns " << table->horizontalHeader()->length() << " in " << table->viewport()->width();
         EXPECT_EQ(table->columnViewportPosition(0), 0);
@@ -238,7 +238,7 @@ TEST_F(FinderWindow, AnOverlongRowScrollsBesideTheHelpPane)
     CMainWidget* w = window->mainWidget();
     QTableWidget* table = w->activeTable();
     ASSERT_TRUE(waitUntil([&] { return table->rowCount() == 1; }));
-    pump(100);
+    ASSERT_TRUE(waitForSteadyLayout(window));
     EXPECT_LE(table->mapTo(window, QPoint(table->width(), 0)).x(), w->helpWidget()->mapTo(window, QPoint(0, 0)).x());
     EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
 }
