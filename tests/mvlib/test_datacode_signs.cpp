@@ -10,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -155,6 +160,48 @@ TEST(DataCodeSigns, ColumnScansGatherTheirColumnsAlike)
                     mv::set_simd_limit(before);
                 }
         }
+}
+
+// The Data Matrix scan takes the rows in bands and stops at the first band after which
+// a row qualifies: a symbol in the first band, across the boundary of two (its top
+// rows' column stretches crossed with the rows below) or in the last rows is found as
+// the scan of every row finds it; ground with lines and blocks, and ground alone, show
+// none.
+TEST(DataCodeSigns, DataMatrixSignsShowInEveryBandOfRows)
+{
+    const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::DataMatrix)
+                                      .setMargin(0)
+                                      .encode(std::string("Zento band 0123456789"), 0, 0);
+    cv::Mat symbol(bits.height(), bits.width(), CV_8UC1);
+    for (int y = 0; y < bits.height(); ++y)
+        for (int x = 0; x < bits.width(); ++x)
+            symbol.at<std::uint8_t>(y, x) = bits.get(x, y) ? 40 : 210;
+    cv::resize(symbol, symbol, cv::Size(), 3, 3, cv::INTER_NEAREST);
+    cv::RNG rng(4711);
+    auto ground = [&] {
+        cv::Mat g(420, 260, CV_8UC1);
+        rng.fill(g, cv::RNG::UNIFORM, 195, 215);
+        return g;
+    };
+    mv::dc::LineBuffers b;
+    // The symbol's top row: the first band, across the boundary of the second and third
+    // (rows 65 to 128, 129 to 192), and the frame's last rows.
+    for (const int top : {3, 150 - symbol.rows / 2, 420 - symbol.rows - 2}) {
+        cv::Mat img = ground();
+        symbol.copyTo(img(cv::Rect(100, top, symbol.cols, symbol.rows)));
+        EXPECT_EQ(mv::dc::coarseSigns(img, mv::dc::Kind::DataMatrix, 12, 3, b), 3) << "top " << top;
+    }
+    cv::Mat lines = ground();
+    for (int i = 0; i < 12; ++i) {
+        const cv::Point a(rng.uniform(0, lines.cols), rng.uniform(0, lines.rows));
+        if (i % 3 == 0)
+            cv::rectangle(lines, cv::Rect(a, cv::Size(rng.uniform(10, 40), rng.uniform(10, 40))), cv::Scalar(40),
+                          cv::FILLED);
+        else
+            cv::line(lines, a, cv::Point(rng.uniform(0, lines.cols), rng.uniform(0, lines.rows)), cv::Scalar(50), 2);
+    }
+    EXPECT_EQ(mv::dc::coarseSigns(lines, mv::dc::Kind::DataMatrix, 12, 3, b), 0);
+    EXPECT_EQ(mv::dc::coarseSigns(ground(), mv::dc::Kind::DataMatrix, 12, 3, b), 0);
 }
 
 } // namespace

@@ -62,6 +62,7 @@ struct LineBuffers {
     std::vector<int> rowCrossings; // Data Matrix: the columns crossing each row sign so far
     std::vector<char> rowWellCrossed; // and whether one of them crosses four rows or more
     std::vector<char> colWanted; // columns that cross a row's sign
+    std::vector<char> colScanned; // Data Matrix: the columns scanned so far
 };
 
 // zxing-cpp's copies of an image it reads whole by default (downscaled): each a third of

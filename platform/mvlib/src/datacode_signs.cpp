@@ -742,6 +742,79 @@ bool dataMatrixCrossed(LineBuffers& b, std::size_t from)
     return false;
 }
 
+// Data Matrix: stretches of about one run length crossing each other, a row crossed by
+// at least four columns that a column of them crosses with at least four rows (a
+// symbol's rows and columns cross many times, lines on a ground seldom, and only a few
+// at one place). The rows are scanned in bands, top down; after each band the columns
+// its new stretches ask for are scanned whole (once each), and every column stretch so
+// far is crossed with every row stretch so far. More rows and columns only add
+// crossings: the first band after which some row qualifies answers as the scan of every
+// row would, and a frame of clutter that qualifies at its top costs a few bands instead
+// of every row. Rows and columns (every second one) keep their first 256 stretches each.
+int dataMatrixSigns(const cv::Mat& win, int d, LineBuffers& b)
+{
+    constexpr int kBandLines = 32; // scanned rows per band
+    b.rowSigns.clear();
+    b.colSigns.clear();
+    b.pastRowSigns.clear();
+    b.pastColSigns.clear();
+    if (win.cols < 7 || win.rows < 7)
+        return 0;
+    const int rowReach = std::max(6, win.cols / 4), colReach = std::max(6, win.rows / 4);
+    const std::ptrdiff_t colStep = static_cast<std::ptrdiff_t>(win.step[0]);
+    b.colWanted.assign(static_cast<std::size_t>(win.cols), 0);
+    b.colScanned.assign(static_cast<std::size_t>(win.cols), 0);
+    b.tileColumns = 0;
+    for (int band = 1; band < win.rows; band += 2 * kBandLines) {
+        const std::size_t firstRow = b.rowSigns.size();
+        for (int l = band; l < std::min(win.rows, band + 2 * kBandLines); l += 2) {
+            const int offset = lineRuns(win.ptr<std::uint8_t>(l), win.cols, 1, rowReach, d, b);
+            denseRuns(b.runs, offset, l, 5, 4, b.rowSigns);
+        }
+        // Without a new row stretch nothing crosses more than before.
+        if (b.rowSigns.size() == firstRow)
+            continue;
+        // The columns so far against every row so far, then each new column as it comes.
+        b.rowCrossings.assign(b.rowSigns.size(), 0);
+        b.rowWellCrossed.assign(b.rowSigns.size(), 0);
+        if (dataMatrixCrossed(b, 0))
+            return kBoth;
+        for (std::size_t i = firstRow; i < b.rowSigns.size(); ++i)
+            std::fill(b.colWanted.begin() + std::max(0, b.rowSigns[i].from - 1),
+                      b.colWanted.begin() + std::min(win.cols, b.rowSigns[i].to + 2), 1);
+        for (int l = 1; l < win.cols; l += 2) {
+            const std::size_t k = static_cast<std::size_t>(l);
+            if (!b.colWanted[k] || b.colScanned[k])
+                continue;
+            b.colScanned[k] = 1;
+            const int offset = lineRuns(win.ptr<std::uint8_t>(0) + l, win.rows, colStep, colReach, d, b, win.cols - l);
+            const std::size_t before = b.colSigns.size();
+            denseRuns(b.runs, offset, l, 5, 4, b.colSigns);
+            if (dataMatrixCrossed(b, before))
+                return kBoth;
+        }
+    }
+    // Where the columns' stretches filled the 256, those kept depend on the order the
+    // columns came in: they are taken again in the columns' order, as a scan of every row
+    // first keeps them, so that no window that scan qualifies is refused.
+    if (b.colSigns.size() < 256)
+        return 0;
+    b.colSigns.clear();
+    b.rowCrossings.assign(b.rowSigns.size(), 0);
+    b.rowWellCrossed.assign(b.rowSigns.size(), 0);
+    b.tileColumns = 0;
+    for (int l = 1; l < win.cols; l += 2) {
+        if (!b.colWanted[static_cast<std::size_t>(l)])
+            continue;
+        const int offset = lineRuns(win.ptr<std::uint8_t>(0) + l, win.rows, colStep, colReach, d, b, win.cols - l);
+        const std::size_t before = b.colSigns.size();
+        denseRuns(b.runs, offset, l, 5, 4, b.colSigns);
+        if (dataMatrixCrossed(b, before))
+            return kBoth;
+    }
+    return 0;
+}
+
 } // namespace
 
 int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b, int across)
@@ -752,11 +825,14 @@ int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
 // A cheap scan of every second row and column of a window for what any reader of
 // the kind needs to see, found across a row and a column that cross each other:
 // for QR Code position patterns (the middle run crossed both ways, at about the
-// same module), for Data Matrix five runs of about one length, for PDF417 thirteen
-// (a start or stop pattern beside a codeword) in a row or a column alone, as its
-// rows may be low. False where none shows: no look at the window reads a symbol there.
+// same module), for Data Matrix five runs of about one length (dataMatrixSigns), for
+// PDF417 thirteen (a start or stop pattern beside a codeword) in a row or a column
+// alone, as its rows may be low. False where none shows: no look at the window reads a
+// symbol there.
 int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b)
 {
+    if (kind == Kind::DataMatrix)
+        return dataMatrixSigns(win, d, b);
     b.rowSigns.clear();
     b.colSigns.clear();
     b.pastRowSigns.clear();
@@ -769,9 +845,9 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
         const std::ptrdiff_t step = dir == 0 ? 1 : static_cast<std::ptrdiff_t>(win.step[0]);
         const int r = std::max(6, n / 4);
         std::vector<LineSign>& found = dir == 0 ? b.rowSigns : b.colSigns;
-        // QR Code and Data Matrix ask for a column that crosses a row's sign: the
-        // columns through none need no scan.
-        const bool crossed = dir == 1 && kind != Kind::PDF417;
+        // QR Code asks for a column that crosses a row's sign: the columns through none
+        // need no scan.
+        const bool crossed = dir == 1 && kind == Kind::QR;
         if (crossed) {
             if (b.rowSigns.empty())
                 return 0;
@@ -785,18 +861,6 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
         // the lowest symbol (3 rows of 3 modules at 2 pixels) several times.
         const int stride = kind == Kind::PDF417 && lines >= 128 ? 4 : 2;
         b.tileColumns = 0;
-        // Data Matrix: stretches of about one run length crossing each other, a row
-        // crossed by at least four columns that a column of them crosses with at least
-        // four rows (a symbol's rows and columns cross many times, lines on a ground
-        // seldom, and only a few at one place). A column's stretches are final once its
-        // scan is done, and the rows are all known by then: each is crossed with every
-        // row as it comes, and the first row that the columns so far satisfy answers
-        // for all of them (more columns only add crossings).
-        const bool dmCrossings = crossed && kind == Kind::DataMatrix;
-        if (dmCrossings) {
-            b.rowCrossings.assign(b.rowSigns.size(), 0);
-            b.rowWellCrossed.assign(b.rowSigns.size(), 0);
-        }
         for (int l = 1; l < lines; l += stride) {
             if (crossed && !b.colWanted[static_cast<std::size_t>(l)])
                 continue;
@@ -804,20 +868,13 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
             const int offset = lineRuns(p, n, step, r, d, b, lines - l);
             if (kind == Kind::QR) {
                 finderRuns(b, offset, l, found, keepPast ? dir == 0 ? &b.pastRowSigns : &b.pastColSigns : nullptr);
-            } else if (kind == Kind::PDF417) {
+            } else {
                 denseRuns(b.runs, offset, l, 13, 9, found);
                 if (!found.empty())
-                    return kBoth;
-            } else {
-                const std::size_t before = found.size();
-                denseRuns(b.runs, offset, l, 5, 4, found);
-                if (dmCrossings && dataMatrixCrossed(b, before))
                     return kBoth;
             }
         }
     }
-    if (kind == Kind::DataMatrix)
-        return 0;
     // Position patterns crossed both ways, as many as a symbol must show: those of
     // one polarity (its middle run dark, or light) tell that polarity alone; where
     // neither shows them, patterns of either polarity together open both, as small
