@@ -283,7 +283,9 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
         ZXing::DecodeHints read = hints;
         read.setMaxNumberOfSymbols(static_cast<std::uint8_t>(left));
         if (layer.cols >= 40 && layer.rows >= 40) {
-            bits.resize(layer.total());
+            // Grown only: a whole frame's read after a window's would clear it again.
+            if (bits.size() < layer.total())
+                bits.resize(layer.total());
             binary = cv::Mat(layer.rows, layer.cols, CV_8UC1, bits.data());
             binarizeLocalAverage(layer, binary);
             read.setBinarizer(ZXing::Binarizer::BoolCast);
