@@ -36,7 +36,12 @@
 #include <QTabWidget>
 
 #include <CDalvinUtils.h>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace qjtest;
 
@@ -399,4 +404,46 @@ TEST(QJLogicTab, RoleShownAndUploaded)
     EXPECT_EQ(logicValue("Secondary"), 1);
     EXPECT_EQ(logicValue("PrimaryAndSecondary"), 2);
     EXPECT_EQ(logicValue("anything"), 2);
+}
+
+// A detector added while the job's alignment has the part moved measures the
+// region it shows, and so does its job saved and opened again under that move.
+TEST(QJOverlay, AddedWhileThePartLiesMovedMeasuresTheRegionItShows)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    fw->newJob();
+    // bright where the new region stands, around the middle, dark from column 410 on
+    QImage img(640, 480, QImage::Format_Grayscale8);
+    img.fill(200);
+    for (int y = 0; y < 480; ++y)
+        std::fill(img.scanLine(y) + 410, img.scanLine(y) + 640, uchar(20));
+    fw->setCurrentImage(img);
+    // as a run of the job's alignment leaves it: the part 124 px right of where it was taught, a little turned
+    const auto move = [fw] { fw->activeJob()->setTransformationDisplacement(124.3, 0.7, 1.3); };
+    move();
+    auto* added = static_cast<CRangeDetectorInfo*>(fw->addDetector("Navigatable.Detector.Brightness", "Moved"));
+    ASSERT_NE(added, nullptr);
+    const auto place = [](CRangeDetectorInfo* info) {
+        const CRoi* r = info->detector()->m_ppRoi[0];
+        return std::vector<double>{r->m_dCenterRow, r->m_dCenterCol, r->m_dHalfWidth, r->m_dHalfHeight, r->m_dAngle};
+    };
+    added->execute();
+    const std::vector<double> measured = place(added);
+    ASSERT_LT(measured[2], 85); // the region's half width keeps it off the dark side where it is shown
+    EXPECT_NEAR(added->detector()->m_dResult, 200 * 100.0 / 255, 0.1); // per cent of white
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("moved.zjob"));
+    ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+    ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+    ASSERT_EQ(fw->activeJob()->detectorCount(), 1);
+    auto* opened = static_cast<CRangeDetectorInfo*>(fw->activeJob()->detectorInfoAt(0));
+    ASSERT_NE(opened, nullptr);
+    move();
+    opened->execute();
+    for (size_t i = 0; i < measured.size(); ++i)
+        EXPECT_NEAR(place(opened)[i], measured[i], 1e-4) << i;
+    EXPECT_NEAR(opened->detector()->m_dResult, 200 * 100.0 / 255, 0.1);
 }

@@ -288,7 +288,9 @@ void CRangeDetectorInfo::updateResultBarRange()
 
 void CRangeDetectorInfo::updateOverlayData()
 {
-    applyAlignmentFrame(true);
+    // The search region as shown goes over in the job's frame; taken as it is, a
+    // detector added while the part lies moved measured it moved once more.
+    applyAlignmentFrame(false);
     updateResultBarRange();
 }
 
