@@ -316,8 +316,8 @@ TEST(DataCodeEdges, BinarizationIsTheLibrarysOwn)
     // Symbols of each 2-D kind drawn small and large, turned, blurred, faint, on ground
     // that varies, in windows of larger images (a row step of their own), at the least
     // size the library binarizes by blocks and at sizes no multiple of the block's: the
-    // plain rule's pixels, and what the library reads from them through its plain
-    // threshold is what it reads with its own binarization.
+    // plain rule's pixels (of the image and of its inverted copy), and what the library
+    // reads from them through its plain threshold is what it reads with its own binarization.
     struct Case {
         ZXing::BarcodeFormat format;
         int module, angle, blur, contrast;
@@ -369,9 +369,22 @@ TEST(DataCodeEdges, BinarizationIsTheLibrarysOwn)
         const cv::Mat img = ground(cv::Rect(3, 2, c.size.width, c.size.height));
         const std::string what = std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + ", module " +
                                  std::to_string(c.module) + ", angle " + std::to_string(c.angle);
-        cv::Mat got;
+        // Inverted, the bits of the inverted copy, from the pixels as they are; at every
+        // vector level the processor runs.
+        cv::Mat got, invertedCopy;
+        cv::bitwise_not(img, invertedCopy);
+        const cv::Mat expected[2] = {referenceBinary(img), referenceBinary(invertedCopy)};
+        for (mv::SimdLevel level : {mv::SimdLevel::Scalar, mv::SimdLevel::Sse2, mv::SimdLevel::Avx2})
+            for (const bool inverted : {false, true}) {
+                if (level > mv::simd_level())
+                    continue;
+                const mv::SimdLevel before = mv::set_simd_limit(level);
+                mv::dc::binarizeLocalAverage(img, got, inverted);
+                mv::set_simd_limit(before);
+                ASSERT_EQ(cv::countNonZero(got != expected[inverted]), 0)
+                    << what << ", level " << static_cast<int>(level) << (inverted ? ", inverted" : "");
+            }
         mv::dc::binarizeLocalAverage(img, got);
-        ASSERT_EQ(cv::countNonZero(got != referenceBinary(img)), 0) << what;
         const std::string own = readings(img, c.format, ZXing::Binarizer::LocalAverage);
         EXPECT_EQ(readings(got, c.format, ZXing::Binarizer::BoolCast), own) << what;
         read += !own.empty();

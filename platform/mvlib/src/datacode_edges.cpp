@@ -833,6 +833,51 @@ inline void blockPairStats(const std::uint8_t* p, std::size_t step, int sum[2], 
 }
 #endif
 
+#ifdef MV_HAVE_X86_KERNELS
+// blockStats of the four blocks side by side from p, in one pass over their rows.
+MV_TARGET_AVX2 void blockQuadStatsAvx2(const std::uint8_t* p, std::size_t step, int sum[4], int lo[4], int hi[4])
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i mn = r, mx = r, s = _mm256_sad_epu8(r, zero);
+    for (int i = 1; i < 8; ++i) {
+        r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i * step));
+        mn = _mm256_min_epu8(mn, r);
+        mx = _mm256_max_epu8(mx, r);
+        s = _mm256_add_epi64(s, _mm256_sad_epu8(r, zero));
+    }
+    for (const int bits : {32, 16, 8}) {
+        mn = _mm256_min_epu8(mn, _mm256_srli_epi64(mn, bits));
+        mx = _mm256_max_epu8(mx, _mm256_srli_epi64(mx, bits));
+    }
+    alignas(32) std::uint64_t sums[4], mins[4], maxs[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), s);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(mins), mn);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(maxs), mx);
+    for (int i = 0; i < 4; ++i) {
+        sum[i] = static_cast<int>(sums[i]);
+        lo[i] = static_cast<int>(mins[i] & 0xff);
+        hi[i] = static_cast<int>(maxs[i] & 0xff);
+    }
+}
+
+// One row of binarizeLocalAverage's pixels against their limits, thirty-two at a time
+// (dark: at or below the limit, or at or above it where inverted); the first pixel
+// left for the caller.
+MV_TARGET_AVX2 int binaryRowAvx2(const std::uint8_t* p, const std::uint8_t* t, std::uint8_t* o, int cols, bool inverted)
+{
+    const __m256i ones = _mm256_set1_epi8(-1);
+    int c = 0;
+    for (; c + 32 <= cols; c += 32) {
+        const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + c));
+        const __m256i limit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + c));
+        const __m256i dark = _mm256_cmpeq_epi8(inverted ? _mm256_max_epu8(g, limit) : _mm256_min_epu8(g, limit), g);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + c), _mm256_xor_si256(dark, ones));
+    }
+    return c;
+}
+#endif
+
 } // namespace
 
 // The decoder's blocks are 8 x 8 pixels, the last of a row or column of blocks set
@@ -843,31 +888,59 @@ inline void blockPairStats(const std::uint8_t* p, std::size_t step, int sum[2], 
 // below that. A block's threshold is the mean black point of the 5 x 5 blocks around
 // it, kept inside the image; the pixels at or below it are dark. Where blocks overlap,
 // the later block in row order decides, as the decoder writes them in that order.
-void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out)
+// Inverted, every grey v is taken as 255 - v: a block's sum, least and greatest grey
+// follow from its own, and 255 - v at or below a threshold is v at or above 255 minus it.
+void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out, bool inverted)
 {
     CV_Assert(grey.type() == CV_8UC1 && grey.cols >= 40 && grey.rows >= 40);
     const int cols = grey.cols, rows = grey.rows;
     const int bw = (cols + 7) / 8, bh = (rows + 7) / 8;
     const std::size_t step = grey.step[0];
-    thread_local std::vector<int> points;
-    points.resize(static_cast<std::size_t>(bw) * bh);
-    auto at = [&](int x, int y) -> int& { return points[static_cast<std::size_t>(y) * bw + x]; };
+    // The buffers are the thread's, reached through plain pointers: every access to a
+    // thread-local object of a shared library is a call, several per block.
+    thread_local std::vector<int> pointsBuffer;
+    pointsBuffer.resize(static_cast<std::size_t>(bw) * bh);
+    int* const points = pointsBuffer.data();
+    auto at = [points, bw](int x, int y) -> int& { return points[static_cast<std::size_t>(y) * bw + x]; };
+#ifdef MV_HAVE_X86_KERNELS
+    const bool avx2 = simd_level() == SimdLevel::Avx2;
+#endif
     for (int y = 0; y < bh; ++y) {
         const std::uint8_t* row = grey.ptr<std::uint8_t>(std::min(y * 8, rows - 8));
-        int pairSum[2] = {0, 0}, pairLo[2] = {0, 0}, pairHi[2] = {0, 0};
+        // Four (or two) whole blocks at a time where all lie at their own place.
+        int groupSum[4] = {0, 0, 0, 0}, groupLo[4] = {0, 0, 0, 0}, groupHi[4] = {0, 0, 0, 0};
+        int groupFrom = 0, groupCount = 0;
         for (int x = 0; x < bw; ++x) {
             int sum = 0, lo = 0, hi = 0;
-#ifdef __SSE2__
-            // Two whole blocks at a time where both lie at their own place.
-            if (x % 2 == 0 && x * 8 + 16 <= cols)
-                blockPairStats(row + x * 8, step, pairSum, pairLo, pairHi);
-            if (x * 8 + 8 <= cols && (x % 2 == 1 || x * 8 + 16 <= cols)) {
-                sum = pairSum[x % 2];
-                lo = pairLo[x % 2];
-                hi = pairHi[x % 2];
-            } else
+            if (x >= groupFrom + groupCount) {
+                groupFrom = x;
+                groupCount = 0;
+#ifdef MV_HAVE_X86_KERNELS
+                if (avx2 && x * 8 + 32 <= cols) {
+                    blockQuadStatsAvx2(row + x * 8, step, groupSum, groupLo, groupHi);
+                    groupCount = 4;
+                }
 #endif
+#ifdef __SSE2__
+                if (groupCount == 0 && x * 8 + 16 <= cols) {
+                    blockPairStats(row + x * 8, step, groupSum, groupLo, groupHi);
+                    groupCount = 2;
+                }
+#endif
+            }
+            if (x < groupFrom + groupCount) {
+                sum = groupSum[x - groupFrom];
+                lo = groupLo[x - groupFrom];
+                hi = groupHi[x - groupFrom];
+            } else {
                 blockStats(row + std::min(x * 8, cols - 8), step, &sum, &lo, &hi);
+            }
+            if (inverted) {
+                sum = 64 * 255 - sum;
+                const int least = 255 - hi;
+                hi = 255 - lo;
+                lo = least;
+            }
             int point = sum / 64;
             if (hi - lo <= 24) {
                 point = lo / 2;
@@ -882,40 +955,51 @@ void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out)
     }
     // Each pixel row is decided by one row of blocks (the later of two that overlap it),
     // each pixel by one block of that row: a threshold per column for the row's pixels.
-    thread_local std::vector<int> columns;
-    thread_local std::vector<std::uint8_t> limits;
-    columns.resize(bw);
-    limits.resize(cols);
+    thread_local std::vector<int> columnsBuffer;
+    thread_local std::vector<std::uint8_t> limitsBuffer;
+    columnsBuffer.resize(bw);
+    limitsBuffer.resize(cols);
+    int* const columns = columnsBuffer.data();
+    std::uint8_t* const limits = limitsBuffer.data();
     out.create(rows, cols, CV_8UC1);
     for (int y = 0; y < bh; ++y) {
         const int top = std::clamp(y, 2, bh - 3);
+        const int* const r0 = &at(0, top - 2);
         for (int x = 0; x < bw; ++x)
-            columns[x] = at(x, top - 2) + at(x, top - 1) + at(x, top) + at(x, top + 1) + at(x, top + 2);
+            columns[x] = r0[x] + r0[x + bw] + r0[x + 2 * bw] + r0[x + 3 * bw] + r0[x + 4 * bw];
+        // The five columns around each block, the window slid along (exact in integers).
+        int around = columns[0] + columns[1] + columns[2] + columns[3] + columns[4];
         for (int x = 0; x < bw; ++x) {
-            const int left = std::clamp(x, 2, bw - 3);
-            const int threshold =
-                (columns[left - 2] + columns[left - 1] + columns[left] + columns[left + 1] + columns[left + 2]) / 25;
+            if (x > 2 && x < bw - 2)
+                around += columns[x + 2] - columns[x - 3];
+            const int threshold = around / 25;
             // Eight at the block's place; the last block, set against the far edge, writes
             // last and overrides the one before where they overlap.
-            std::memset(limits.data() + (x == bw - 1 ? cols - 8 : x * 8), threshold, 8);
+            const std::uint8_t limit = static_cast<std::uint8_t>(inverted ? 255 - threshold : threshold);
+            const std::uint64_t eight = 0x0101010101010101ull * limit;
+            std::memcpy(limits + (x == bw - 1 ? cols - 8 : x * 8), &eight, 8);
         }
         const int from = y == bh - 1 ? rows - 8 : y * 8, to = y == bh - 1 ? rows : std::min(y * 8 + 8, rows - 8);
         for (int r = from; r < to; ++r) {
             const std::uint8_t* p = grey.ptr<std::uint8_t>(r);
-            const std::uint8_t* t = limits.data();
+            const std::uint8_t* t = limits;
             std::uint8_t* o = out.ptr<std::uint8_t>(r);
             int c = 0;
+#ifdef MV_HAVE_X86_KERNELS
+            if (avx2)
+                c = binaryRowAvx2(p, t, o, cols, inverted);
+#endif
 #ifdef __SSE2__
             const __m128i ones = _mm_set1_epi8(-1);
             for (; c + 16 <= cols; c += 16) {
                 const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + c));
-                const __m128i dark =
-                    _mm_cmpeq_epi8(_mm_min_epu8(g, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + c))), g);
+                const __m128i limit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + c));
+                const __m128i dark = _mm_cmpeq_epi8(inverted ? _mm_max_epu8(g, limit) : _mm_min_epu8(g, limit), g);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(o + c), _mm_xor_si128(dark, ones));
             }
 #endif
             for (; c < cols; ++c)
-                o[c] = p[c] <= t[c] ? 0 : 255;
+                o[c] = (inverted ? p[c] >= t[c] : p[c] <= t[c]) ? 0 : 255;
         }
     }
 }

@@ -113,8 +113,8 @@ double edgeAngle(const cv::Mat& window, bool wholeBlocks = false);
 // zxing-cpp's local-average binarization of a grey image of 40 x 40 pixels or more (its
 // default for 2-D codes), pixel for pixel: out 0 where it takes a pixel for dark, 255
 // where light, for its plain threshold at 0 (Binarizer::BoolCast) to read at a fraction
-// of the cost.
-void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out);
+// of the cost. inverted: the same of 255 - grey, without that copy.
+void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out, bool inverted = false);
 
 // cv::resize(src, dst, cv::Size(), f, f, cv::INTER_AREA) of a grey image shrunk by f < 1,
 // pixel for pixel, at a fraction of its cost where f is fractional.

@@ -225,25 +225,43 @@ bool readAgain(const cv::Mat& pixels, const Symbol& s, const cv::Point2d seen[2]
 void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::size_t maxSymbols,
                std::vector<Symbol>* out, WholeLayers* whole)
 {
-    cv::Mat pixels; // 255 - v when inverted, in a copy of its own
-    if (inverted)
+    // The pixels as read are 255 - v where inverted. The binarization takes them so from
+    // the window itself (flip); a copy is made only where the decoder or a PDF417's cut
+    // side looks at the grey values, or where a stretch writes a copy anyway.
+    const bool copyInverted = inverted && search.kind == Kind::PDF417;
+    cv::Mat pixels;
+    if (copyInverted)
         cv::bitwise_not(window, pixels);
     else
         pixels = window;
+    bool flip = inverted && !copyInverted;
     // A faint symbol is stretched to the full grey range: zxing-cpp's binarizer
-    // takes small local ranges for flat ground.
+    // takes small local ranges for flat ground. (The range of 255 - v is that of v.)
     double lo = 0, hi = 255;
-    if (!rowsSpan(pixels, 96))
+    if (!rowsSpan(pixels, 96)) {
         cv::minMaxLoc(pixels, &lo, &hi);
+        if (flip) {
+            const double least = 255 - hi;
+            hi = 255 - lo;
+            lo = least;
+        }
+    }
     const bool stretch = hi - lo < 96 && hi - lo >= std::max(8, search.contrastMin / 2);
     if (stretch) {
-        // Through a table of the same conversion: a tenth of its cost per pixel.
+        // Through a table of the same conversion: a tenth of its cost per pixel. Where the
+        // window is read inverted, the table takes v to what it takes 255 - v to.
         cv::Mat table(1, 256, CV_8UC1), stretched;
         for (int v = 0; v < 256; ++v)
             table.at<std::uint8_t>(v) = static_cast<std::uint8_t>(v);
         table.convertTo(table, CV_8U, 255.0 / (hi - lo), -lo * 255.0 / (hi - lo));
+        if (flip) {
+            cv::Mat reversed;
+            cv::flip(table, reversed, 1);
+            table = reversed;
+        }
         cv::LUT(pixels, table, stretched);
         pixels = stretched;
+        flip = false;
     }
     // The whole image is read on the library's downscaled copies too, made here: a copy's
     // pixel rounds the mean of nine, and the copies of the inverted image are the
@@ -259,7 +277,7 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
         layers.push_back(pixels);
         for (std::size_t i = 1; i < whole->layers.size(); ++i) {
             layers.emplace_back();
-            if (inverted)
+            if (copyInverted)
                 cv::bitwise_not(whole->layers[i], layers.back());
             else
                 layers.back() = whole->layers[i];
@@ -287,8 +305,10 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
             if (bits.size() < layer.total())
                 bits.resize(layer.total());
             binary = cv::Mat(layer.rows, layer.cols, CV_8UC1, bits.data());
-            binarizeLocalAverage(layer, binary);
+            binarizeLocalAverage(layer, binary, flip);
             read.setBinarizer(ZXing::Binarizer::BoolCast);
+        } else if (flip) {
+            cv::bitwise_not(layer, binary);
         }
         const cv::Mat& given = binary.empty() ? layer : binary;
         const ZXing::ImageView view(given.ptr<std::uint8_t>(0), given.cols, given.rows, ZXing::ImageFormat::Lum,
