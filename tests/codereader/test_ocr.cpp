@@ -28,6 +28,13 @@ namespace {
 
 const std::string kFonts = XW_FONT_DIR;
 
+// The rows of a grey image copied into the reader's image of its size.
+void copyGrey(const QImage& grey, CImage& img)
+{
+    for (int y = 0; y < grey.height(); ++y)
+        std::memcpy(img.m_pPlane[0] + y * grey.width(), grey.constScanLine(y), static_cast<std::size_t>(grey.width()));
+}
+
 // Grey text (dark on light unless inverted) at the centre of a 200 x 480 image,
 // turned by angle degrees.
 std::unique_ptr<CImage> textImage(const QString& text, int pixels, double angle = 0.0, bool inverted = false)
@@ -57,8 +64,7 @@ std::unique_ptr<CImage> textImage(const QString& text, int pixels, double angle 
         p.drawText(QRect(-220, -60, 440, 120), Qt::AlignCenter, text);
     }
     auto img = std::make_unique<CImage>(200, 480, COLOR_SINGLE);
-    for (int y = 0; y < 200; ++y)
-        std::memcpy(img->m_pPlane[0] + y * 480, image.constScanLine(y), 480);
+    copyGrey(image, *img);
     return img;
 }
 
@@ -789,8 +795,7 @@ TEST(Ocr, TouchingCharactersAreCutByTheLinesCharacterWidth)
             p.drawText(QRect(20, 40, 440, 120), Qt::AlignCenter, QString::fromLatin1(c.text));
         }
         auto img = std::make_unique<CImage>(200, 480, COLOR_SINGLE);
-        for (int y = 0; y < 200; ++y)
-            std::memcpy(img->m_pPlane[0] + y * 480, image.constScanLine(y), 480);
+        copyGrey(image, *img);
         Reader r(c.font);
         r.det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
         r.det.Teach(nullptr, nullptr);
@@ -857,9 +862,7 @@ TEST(Ocr, GroundCutByTheRegionIsNoText)
     ASSERT_FALSE(label.isNull());
     label = label.convertToFormat(QImage::Format_Grayscale8);
     CImage img(label.height(), label.width(), COLOR_SINGLE);
-    for (int y = 0; y < label.height(); ++y)
-        std::memcpy(img.m_pPlane[0] + y * label.width(), label.constScanLine(y),
-                    static_cast<std::size_t>(label.width()));
+    copyGrey(label, img);
     struct Case {
         const char* font;
         const char* line; // a line the read holds
@@ -896,9 +899,7 @@ TEST(Ocr, FilledShapeCutByTheRegionIsNoText)
     ASSERT_FALSE(label.isNull());
     label = label.convertToFormat(QImage::Format_Grayscale8);
     CImage img(label.height(), label.width(), COLOR_SINGLE);
-    for (int y = 0; y < label.height(); ++y)
-        std::memcpy(img.m_pPlane[0] + y * label.width(), label.constScanLine(y),
-                    static_cast<std::size_t>(label.width()));
+    copyGrey(label, img);
     struct Case {
         double row, col, halfHeight, halfWidth;
         const char* expected;
@@ -935,9 +936,7 @@ TEST(Ocr, LineThroughTheRegionIsNoText)
     ASSERT_FALSE(label.isNull());
     label = label.convertToFormat(QImage::Format_Grayscale8);
     CImage img(label.height(), label.width(), COLOR_SINGLE);
-    for (int y = 0; y < label.height(); ++y)
-        std::memcpy(img.m_pPlane[0] + y * label.width(), label.constScanLine(y),
-                    static_cast<std::size_t>(label.width()));
+    copyGrey(label, img);
     struct Case {
         const char* where;
         double row, col, halfHeight, halfWidth, angle; // degrees
@@ -1018,9 +1017,7 @@ TEST(Ocr, CharacterCutByTheRegionFailsTheRead)
         ASSERT_FALSE(photo.isNull()) << c.image;
         photo = photo.convertToFormat(QImage::Format_Grayscale8);
         CImage img(photo.height(), photo.width(), COLOR_SINGLE);
-        for (int y = 0; y < photo.height(); ++y)
-            std::memcpy(img.m_pPlane[0] + y * photo.width(), photo.constScanLine(y),
-                        static_cast<std::size_t>(photo.width()));
+        copyGrey(photo, img);
         CDtc_Ocr2 det(photo.height(), photo.width());
         det.SetFontFileName((kFonts + "/" + c.font).c_str());
         det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
@@ -1074,9 +1071,7 @@ TEST(Ocr, CharacterLeftUnreadAtTheRegionsEdgeFailsTheRead)
         ASSERT_FALSE(photo.isNull()) << c.image;
         photo = photo.convertToFormat(QImage::Format_Grayscale8);
         CImage img(photo.height(), photo.width(), COLOR_SINGLE);
-        for (int y = 0; y < photo.height(); ++y)
-            std::memcpy(img.m_pPlane[0] + y * photo.width(), photo.constScanLine(y),
-                        static_cast<std::size_t>(photo.width()));
+        copyGrey(photo, img);
         CDtc_Ocr2 det(photo.height(), photo.width());
         det.SetFontFileName((kFonts + "/" + c.font).c_str());
         det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
