@@ -8,6 +8,7 @@
 #include "CodeReaderSupport.h"
 #include "DynamicThreshold.h"
 #include "Log.h"
+#include "OcrLookAlikes.h"
 #include "Timer.h"
 
 #include <mvlib/mvlib.h>
@@ -851,6 +852,9 @@ int classifyMlp(const CDtc_Ocr2& d, const mv::Object& chars, const mv::Object& w
     word->score = s.D(0);
     for (std::size_t i = 0; i < conf.Length(); ++i)
         word->confidence.push_back(conf.D(i));
+    // A reference's expression already chose among the alternatives.
+    if (std::strcmp(expression, ".*") == 0)
+        ReconsiderLookAlikes(d.m_hClassifier, chars, work, &word->text, &word->confidence);
     return 0;
 }
 

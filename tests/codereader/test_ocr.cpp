@@ -1095,3 +1095,55 @@ TEST(Ocr, CharacterLeftUnreadAtTheRegionsEdgeFailsTheRead)
         EXPECT_EQ(det.m_bPass, c.clearRead != nullptr) << where;
     }
 }
+
+// The sample label's lower-case lines are printed in a proportional face the
+// industrial font was not drawn from: its 0 reads as an O, its x as an X,
+// its t as an l, its o as a D, each at over 80 per cent. What the line shows
+// rules them out (an X no taller than the x-height is an x, an l that does
+// not reach the tall characters is none, an O between digits is a 0 unless
+// the font is far surer of it): the read comes out right, or fails where the
+// call stays near.
+TEST(Ocr, LookAlikesTheLineRulesOutReadRightOrFail)
+{
+    textImage(QString(), 10); // the application object
+    struct Case {
+        double row, col, halfHeight, halfWidth, angle; // degrees
+        const char* misread; // what the font alone passes
+        const char* read;    // the text the read passes with, or null where it fails
+    } cases[] = {
+        {152.7, 338.6, 16.1, 184.5, 3.36, "No4021337M8heXnuts", "No4021337M8hexnuts"},
+        {182.2, 298.0, 22.1, 93.6, -3.78, "LotA23O917", "LotA230917"},
+        {169.1, 338.9, 26.8, 132.3, -3.59, "O21337M8hexnuls", nullptr},
+        {185.4, 263.1, 11.6, 112.8, 0.83, "500LotA23O917", nullptr},
+        {182.9, 311.2, 9.4, 33.3, -0.45, "3O91", nullptr},
+        {194.0, 310.8, 20.8, 83.4, 0.52, "DtA230917", nullptr},
+        // Regions drawn around the lines read them as before.
+        {155.5, 300.5, 14.0, 155.5, 0.0, "No4021337M8hexnuts", "No4021337M8hexnuts"},
+        {185.0, 254.0, 14.0, 106.0, 0.0, "500LotA230917", "500LotA230917"},
+    };
+    QImage label(QString::fromLatin1(ZENTO_SAMPLE_LABEL));
+    ASSERT_FALSE(label.isNull());
+    label = label.convertToFormat(QImage::Format_Grayscale8);
+    CImage img(label.height(), label.width(), COLOR_SINGLE);
+    copyGrey(label, img);
+    for (const Case& c : cases) {
+        CDtc_Ocr2 det(label.height(), label.width());
+        det.SetFontFileName((kFonts + "/Industrial.omc").c_str());
+        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        det.m_lTextModelCharHeight = 16;
+        det.m_lTextModelCharWidth = 9;
+        det.m_fStrokeWidth = 16 / 5.0f;
+        det.m_lMaxLineNum = 1;
+        det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
+        det.SetRoi(new CRoi_Rectangle(c.row, c.col, c.halfHeight, c.halfWidth, c.angle * M_PI / 180.0), 0);
+        det.Teach(nullptr, nullptr);
+        ASSERT_EQ(det.Execute(&img, nullptr, 0), 0);
+        const std::string where = std::string("region at row ") + std::to_string(c.row) + ", column " +
+                                  std::to_string(c.col) + " misread as " + c.misread + " reading " +
+                                  det.m_pszDecodedString;
+        EXPECT_EQ(det.m_bPass, c.read != nullptr) << where;
+        if (c.read) {
+            EXPECT_STREQ(det.m_pszDecodedString, c.read) << where;
+        }
+    }
+}
