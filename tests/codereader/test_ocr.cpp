@@ -1147,3 +1147,39 @@ TEST(Ocr, LookAlikesTheLineRulesOutReadRightOrFail)
         }
     }
 }
+
+// Small letters drawn as their capitals (c o s u v w x z) tell from them by
+// their height against the line's tall characters alone: generated lines of
+// the fonts' own sources passed "CosuvwxzCOSUVWXZ", "MixOzWCs" and "CutS".
+TEST(OcrFonts, SmallLettersOfACapitalsShapeReadByTheirHeight)
+{
+    struct Case {
+        const char* family;
+        const char* font;
+        std::size_t source;
+        int cap;
+        const char* text;
+    } cases[] = {
+        {"Industrial", "Industrial.omc", 3, 22, "cosuvwxzCOSUVWXZ"},
+        {"Industrial", "Industrial.omc", 7, 22, "MixOzWcs"},
+        {"Industrial", "Industrial.omc", 3, 30, "XoSwZcUv"},
+        {"Document", "Document.omc", 5, 22, "Cuts"},
+    };
+    for (const Case& c : cases) {
+        auto img = familyLine(c.family, c.text, c.cap, c.source);
+        CDtc_Ocr2 det(img->m_nRows, img->m_nCols);
+        det.SetFontFileName((kFonts + "/" + c.font).c_str());
+        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        det.m_lTextModelCharHeight = 30;
+        det.m_lTextModelCharWidth = 20;
+        det.m_lMaxLineNum = 1;
+        det.m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_IMAGE;
+        det.SetRoi(new CRoi_Rectangle(img->m_nRows / 2.0, img->m_nCols / 2.0, img->m_nRows / 2.0 - 2,
+                                      img->m_nCols / 2.0 - 2),
+                   0);
+        det.Teach(nullptr, nullptr);
+        ASSERT_EQ(det.Execute(img.get(), nullptr, 0), 0) << c.text;
+        EXPECT_STREQ(det.m_pszDecodedString, c.text) << c.font << " source " << c.source << " at " << c.cap;
+        EXPECT_TRUE(det.m_bPass) << c.text;
+    }
+}
