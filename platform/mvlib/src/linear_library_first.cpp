@@ -13,6 +13,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #ifdef __SSE2__
@@ -132,14 +133,22 @@ public:
         m_a = std::max(a, 1);
         const int last = std::min(b, m_along - 2);
         const std::size_t n = static_cast<std::size_t>(std::max(0, last - m_a + 1));
-        m_xx.assign(n + 1, 0);
-        m_yy.assign(n + 1, 0);
-        m_xy.assign(n + 1, 0);
+        // (one tensor at a time: its sums in a buffer kept per thread, each written
+        // before it is read)
+        thread_local std::vector<long long> buffer;
+        std::vector<long long>* sums = &buffer;
+        if (sums->size() < 3 * (n + 1))
+            sums->resize(3 * (n + 1));
+        m_n = static_cast<int>(n);
+        m_xx = sums->data();
+        m_yy = m_xx + n + 1;
+        m_xy = m_yy + n + 1;
+        m_xx[0] = m_yy[0] = m_xy[0] = 0;
         const int k0 = std::max(1, line - 3), k1 = std::min(across - 2, line + 3);
         std::size_t i = 0;
 #ifdef MV_HAVE_X86_KERNELS
         if (!columns && k0 <= k1 && simd_level() == SimdLevel::Avx2)
-            i = bandRowsAvx2(grey, m_a, k0, k1, i, n, m_xx.data(), m_yy.data(), m_xy.data());
+            i = bandRowsAvx2(grey, m_a, k0, k1, i, n, m_xx, m_yy, m_xy);
 #endif
 #ifdef __SSE2__
         // A row's band eight positions at a time: the responses fit 16 bits, the band's
@@ -210,7 +219,7 @@ public:
     // The direction of the segment from a to b (inside the one measured).
     bool normal(int a, int b, double* ux, double* uy) const
     {
-        const int n = static_cast<int>(m_xx.size()) - 1;
+        const int n = m_n;
         const int i0 = std::clamp(std::max(a, 1) - m_a, 0, n);
         const int i1 = std::clamp(std::min(b, m_along - 2) - m_a + 1, i0, n);
         const double jxx = static_cast<double>(m_xx[static_cast<std::size_t>(i1)] - m_xx[static_cast<std::size_t>(i0)]);
@@ -225,8 +234,8 @@ public:
     }
 
 private:
-    int m_along, m_a = 1;
-    std::vector<long long> m_xx, m_yy, m_xy; // prefix sums from m_a on
+    int m_along, m_a = 1, m_n = 0;
+    long long *m_xx, *m_yy, *m_xy; // prefix sums from m_a on, m_n + 1 of each
 };
 
 // A line that leaves a symbol through the ends of its bars reads a part of it as a
@@ -240,13 +249,19 @@ bool wholeEndBars(const cv::Mat& grey, const Profile& p, const Line& line, doubl
     // The grey range of the span's known samples, in one pass over them.
     int known = 0;
     float mn = 0, mx = 0;
-    for (int t = std::max(0, static_cast<int>(lo)); t < std::min(static_cast<int>(p.v.size()), static_cast<int>(hi)); ++t)
-        if (p.ok[static_cast<std::size_t>(t)]) {
-            const float x = p.v[static_cast<std::size_t>(t)];
-            mn = known == 0 ? x : std::min(mn, x);
-            mx = known == 0 ? x : std::max(mx, x);
-            ++known;
-        }
+    const int t0 = std::max(0, static_cast<int>(lo)), t1 = std::min(static_cast<int>(p.v.size()), static_cast<int>(hi));
+    if (t1 > t0 && !std::memchr(p.ok.data() + t0, 0, static_cast<std::size_t>(t1 - t0))) {
+        greyRange(p.v.data() + t0, static_cast<std::size_t>(t1 - t0), &mn, &mx);
+        known = t1 - t0;
+    } else {
+        for (int t = t0; t < t1; ++t)
+            if (p.ok[static_cast<std::size_t>(t)]) {
+                const float x = p.v[static_cast<std::size_t>(t)];
+                mn = known == 0 ? x : std::min(mn, x);
+                mx = known == 0 ? x : std::max(mx, x);
+                ++known;
+            }
+    }
     if (known < 4)
         return false;
     const double mid = (mn + mx) / 2;
@@ -765,6 +780,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             RowRead rr;
             double lo = 0, hi = 0;
         } own;
+        Profile p; // a line's samples, its buffers kept from line to line
         auto readLine = [&](int k) {
             // The line as it is (unknown pixels are light); a column's pixels lie a row
             // of the image apart.
@@ -778,12 +794,17 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             if (!startCharacterSomewhere(s.format, parted, &runs))
                 return;
             // Our own elements of the row, only for rows that read something.
-            Profile p;
+            bool sampled = false;
             std::vector<Elem> el[2];
             bool binarised[2] = {false, false};
             const auto ownElements = [&]() {
-                if (p.v.empty())
-                    p = columns ? sample(grey, known, k, 0, 0, 1, length) : sample(grey, known, 0, k, 1, 0, length);
+                if (!sampled) {
+                    if (columns)
+                        sample(grey, known, k, 0, 0, 1, length, &p);
+                    else
+                        sample(grey, known, 0, k, 1, 0, length, &p);
+                }
+                sampled = true;
             };
             // Where one symbol ends the search and a single Code 128 group waits for its
             // second line, our own decoder reads the group's symbol where the first line

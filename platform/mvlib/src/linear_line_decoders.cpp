@@ -64,22 +64,30 @@ double quietNeed(const Settings& s)
 // Narrow element width of the elements inside [a, b].
 double moduleOf(const std::vector<Elem>& el, double a, double b, std::vector<double>* widths = nullptr)
 {
-    std::vector<double> w;
+    // (the widths of a line's usual few hundred elements on the stack)
+    constexpr std::size_t kOnStack = 256;
+    double onStack[kOnStack];
+    std::vector<double> onHeap;
+    double* sorted = onStack;
+    if (el.size() > kOnStack) {
+        onHeap.resize(el.size());
+        sorted = onHeap.data();
+    }
+    std::size_t n = 0;
     for (const Elem& e : el)
         if (e.kind != 2 && (e.a + e.b) / 2 > a && (e.a + e.b) / 2 < b)
-            w.push_back(e.b - e.a);
+            sorted[n++] = e.b - e.a;
     if (widths)
-        *widths = w;
-    if (w.size() < 3)
+        widths->assign(sorted, sorted + n);
+    if (n < 3)
         return 0;
-    std::vector<double> sorted = w;
-    std::sort(sorted.begin(), sorted.end());
-    const double w20 = sorted[sorted.size() / 5];
+    std::sort(sorted, sorted + n);
+    const double w20 = sorted[n / 5];
     double sum = 0;
     int cnt = 0;
-    for (double x : sorted)
-        if (x >= 0.5 * w20 && x <= 1.5 * w20) {
-            sum += x;
+    for (std::size_t i = 0; i < n; ++i)
+        if (sorted[i] >= 0.5 * w20 && sorted[i] <= 1.5 * w20) {
+            sum += sorted[i];
             ++cnt;
         }
     return cnt ? sum / cnt : w20;

@@ -74,8 +74,14 @@ double spread(const float* vals, std::size_t size)
     return at[0][high] - at[1][low];
 }
 
-// The least and the greatest of n values (n > 0).
-void minMax(const float* v, std::size_t n, float* lowest, float* highest)
+// An edge of a profile: its place and its step.
+struct ProfileEdge {
+    double pos, amp;
+};
+
+} // namespace
+
+void greyRange(const float* v, std::size_t n, float* lowest, float* highest)
 {
     float lo = v[0], hi = v[0];
     std::size_t i = 0;
@@ -101,6 +107,8 @@ void minMax(const float* v, std::size_t n, float* lowest, float* highest)
     *lowest = lo;
     *highest = hi;
 }
+
+namespace {
 
 // A whole row or column from a whole pixel: every tap falls on a pixel, so the
 // interpolation gives the pixels themselves and their sum is exact in integers (the
@@ -139,7 +147,29 @@ bool sampleAxisAligned(const cv::Mat& grey, const cv::Mat& known, double x0, dou
         const std::uint8_t* c = row ? grey.ptr<std::uint8_t>(static_cast<int>(mid)) + (start + t0)
                                     : grey.ptr<std::uint8_t>(static_cast<int>(start + t0)) + mid;
         float* v = p->v.data();
-        for (long long t = t0; t < t1; ++t, c += along)
+        long long t = t0;
+#ifdef __SSE2__
+        // A row sixteen points at a time: a whole sum over three in single precision is
+        // the table's value (checked for every sum, 0 to 765).
+        if (row) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128 three = _mm_set1_ps(3.0f);
+            for (; t + 16 <= t1; t += 16, c += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c - across));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + across));
+                const __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                                 _mm_unpacklo_epi8(d, zero));
+                const __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
+                                                 _mm_unpackhi_epi8(d, zero));
+                const __m128i sums[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero),
+                                         _mm_unpacklo_epi16(hi, zero), _mm_unpackhi_epi16(hi, zero)};
+                for (int q = 0; q < 4; ++q)
+                    _mm_storeu_ps(v + t + 4 * q, _mm_div_ps(_mm_cvtepi32_ps(sums[q]), three));
+            }
+        }
+#endif
+        for (; t < t1; ++t, c += along)
             v[t] = third[static_cast<std::size_t>(c[-across] + c[0] + c[across])];
         std::fill(p->ok.begin() + t0, p->ok.begin() + t1, 1);
         return true;
@@ -189,10 +219,25 @@ bool oneStretch(const Profile& p, int* lo, int* hi)
 Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, double dx, double dy, int n)
 {
     Profile p;
-    p.v.assign(static_cast<std::size_t>(n), 0.f);
-    p.ok.assign(static_cast<std::size_t>(n), 0);
+    sample(grey, known, x0, y0, dx, dy, n, &p);
+    return p;
+}
+
+void sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, double dx, double dy, int n, Profile* out)
+{
+    Profile& p = *out;
+    const std::size_t size = static_cast<std::size_t>(n);
+    // A whole row of the image's width is sampled at every point: a kept profile of its
+    // length needs no clearing first.
+    if (p.v.size() == size && p.ok.size() == size && known.empty() && dx == 1 && dy == 0 && x0 == 0 &&
+        n == grey.cols && y0 == std::floor(y0) && y0 >= 1 && y0 + 1 < grey.rows) {
+        sampleAxisAligned(grey, known, x0, y0, dx, dy, &p);
+        return;
+    }
+    p.v.assign(size, 0.f);
+    p.ok.assign(size, 0);
     if (grey.cols < 2 || grey.rows < 2 || sampleAxisAligned(grey, known, x0, y0, dx, dy, &p))
-        return p;
+        return;
     const double px = -dy, py = dx;
     // Whether a mask is given, asked once: the library answers it out of line.
     const bool hasKnown = !known.empty();
@@ -221,7 +266,6 @@ Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, 
             p.ok[static_cast<std::size_t>(t)] = 1;
         }
     }
-    return p;
 }
 
 
@@ -237,66 +281,103 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     // the most common), none needs a test of its own.
     int lo = 0, hi = 0;
     const bool one = oneStretch(p, &lo, &hi);
-    std::vector<float> sm(p.v);
-    std::vector<float> vals;
+    // (buffers kept per thread, each bound once: every use of a thread's own variable
+    // in a shared library asks the runtime for it; each is written in full below)
+    // (the buffers' own addresses taken once: the compiler would ask the runtime again
+    // for a thread's variable behind every call)
+    thread_local std::vector<float> buffers[3];
+    thread_local std::vector<ProfileEdge> edgeBuffer;
+    std::vector<float>* buffer = buffers;
+    if (buffer[0].size() < static_cast<std::size_t>(n))
+        for (int b = 0; b < 3; ++b)
+            buffer[b].resize(static_cast<std::size_t>(n));
+    std::vector<ProfileEdge>* edgeBuffers = &edgeBuffer;
+    if (edgeBuffers->size() < static_cast<std::size_t>(n))
+        edgeBuffers->resize(static_cast<std::size_t>(n));
+    float* sm = buffer[0].data();
+    float* d = buffer[1].data(); // the smoothed line's central differences, 0 where not taken
+    ProfileEdge* edges = edgeBuffers->data(); // at most one per sample
+    std::size_t edgeCount = 0;
+    const float* v = p.v.data();
     // The known smoothed samples: where they are one stretch, that stretch of sm.
     const float* known = nullptr;
     std::size_t knownCount = 0;
     if (one) {
-        for (int i = std::max(1, lo + 1); i < std::min(n - 1, hi - 1); ++i)
-            sm[i] = 0.25f * p.v[i - 1] + 0.5f * p.v[i] + 0.25f * p.v[i + 1];
-        known = sm.data() + lo;
+        const int a = std::max(1, lo + 1), b = std::max(a, std::min(n - 1, hi - 1));
+        std::copy(v, v + a, sm);
+        for (int i = a; i < b; ++i)
+            sm[i] = 0.25f * v[i - 1] + 0.5f * v[i] + 0.25f * v[i + 1];
+        std::copy(v + b, v + n, sm + b);
+        known = sm + lo;
         knownCount = static_cast<std::size_t>(hi - lo);
+        std::fill(d, d + a, 0.f);
+        for (int i = a; i < b; ++i)
+            d[i] = sm[i + 1] - sm[i - 1];
+        std::fill(d + b, d + n, 0.f);
     } else {
+        sm[0] = v[0];
+        sm[n - 1] = v[n - 1];
         for (int i = 1; i + 1 < n; ++i)
-            if (p.ok[i - 1] && p.ok[i] && p.ok[i + 1])
-                sm[i] = 0.25f * p.v[i - 1] + 0.5f * p.v[i] + 0.25f * p.v[i + 1];
-        vals.reserve(static_cast<std::size_t>(n));
+            sm[i] = p.ok[i - 1] && p.ok[i] && p.ok[i + 1] ? 0.25f * v[i - 1] + 0.5f * v[i] + 0.25f * v[i + 1] : v[i];
+        float* vals = buffer[2].data();
         for (int i = 0; i < n; ++i)
             if (p.ok[i])
-                vals.push_back(sm[i]);
-        known = vals.data();
-        knownCount = vals.size();
+                vals[knownCount++] = sm[i];
+        known = vals;
+        d[0] = d[n - 1] = 0.f;
+        for (int i = 1; i + 1 < n; ++i)
+            d[i] = p.ok[i - 1] && p.ok[i + 1] ? sm[i + 1] - sm[i - 1] : 0.f;
     }
     if (knownCount < 8)
         return out;
     float lowest = 0, highest = 0;
-    minMax(known, knownCount, &lowest, &highest);
+    greyRange(known, knownCount, &lowest, &highest);
     const double midLevel = (lowest + highest) / 2.0;
     const double range = spread(known, knownCount);
     const double thr = std::max(s.measThreshAbs, s.measThresh * range);
     if (range < thr)
         return out;
-    std::vector<double> d(static_cast<std::size_t>(n), 0.0);
-    if (one) {
-        for (int i = std::max(1, lo + 1); i < std::min(n - 1, hi - 1); ++i)
-            d[i] = sm[i + 1] - sm[i - 1];
-    } else {
-        for (int i = 1; i + 1 < n; ++i)
-            if (p.ok[i - 1] && p.ok[i + 1])
-                d[i] = sm[i + 1] - sm[i - 1];
-    }
-    struct Edge { double pos, amp; };
-    std::vector<Edge> edges;
-    edges.reserve(static_cast<std::size_t>(n) / 2);
-    for (int i = 2; i + 2 < n; ++i) {
+    // A difference (a float) lies below thr exactly where it lies below the least float
+    // at or above thr.
+    float least = static_cast<float>(thr);
+    if (static_cast<double>(least) < thr)
+        least = std::nextafter(least, HUGE_VALF);
+    const auto take = [&](int i) {
         const double a = std::fabs(d[i]);
         if (a < thr || a < std::fabs(d[i - 1]) || a <= std::fabs(d[i + 1]))
-            continue;
+            return;
         const double l = std::fabs(d[i - 1]), r = std::fabs(d[i + 1]);
         const double den = l - 2 * a + r;
         const double off = den != 0 ? std::clamp(0.5 * (l - r) / den, -0.5, 0.5) : 0.0;
-        const Edge e{i + off + 0.5, d[i]}; // sample i covers [i, i+1)
-        if (!edges.empty() && (edges.back().amp > 0) == (e.amp > 0)) {
-            if (std::fabs(e.amp) > std::fabs(edges.back().amp))
-                edges.back() = e;
-            continue;
+        const ProfileEdge e{i + off + 0.5, d[i]}; // sample i covers [i, i+1)
+        if (edgeCount > 0 && (edges[edgeCount - 1].amp > 0) == (e.amp > 0)) {
+            if (std::fabs(e.amp) > std::fabs(edges[edgeCount - 1].amp))
+                edges[edgeCount - 1] = e;
+            return;
         }
-        edges.push_back(e);
+        edges[edgeCount++] = e;
+    };
+    int at = 2;
+#ifdef __SSE2__
+    // Four differences at a time: most lie below the threshold or beside a larger one.
+    {
+        const __m128 sign = _mm_set1_ps(-0.0f), floor = _mm_set1_ps(least);
+        for (; at + 4 + 2 <= n; at += 4) {
+            const __m128 a = _mm_andnot_ps(sign, _mm_loadu_ps(d + at));
+            const __m128 l = _mm_andnot_ps(sign, _mm_loadu_ps(d + at - 1));
+            const __m128 r = _mm_andnot_ps(sign, _mm_loadu_ps(d + at + 1));
+            unsigned peaks = static_cast<unsigned>(
+                _mm_movemask_ps(_mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, floor), _mm_cmpge_ps(a, l)), _mm_cmpgt_ps(a, r))));
+            for (; peaks; peaks &= peaks - 1)
+                take(at + __builtin_ctz(peaks));
+        }
     }
+#endif
+    for (; at + 2 < n; ++at)
+        take(at);
     // Elements between edges; unknown stretches split them (one element more each, and
     // two for the stretches of the usual line).
-    out.reserve(edges.size() + 4);
+    out.reserve(edgeCount + 4);
     double pos = 0;
     auto push = [&](double b, int k) {
         if (b <= pos)
@@ -318,10 +399,10 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
             i = j;
             continue;
         }
-        while (e < edges.size() && edges[e].pos < i)
+        while (e < edgeCount && edges[e].pos < i)
             ++e;
         int kind;
-        if (e < edges.size() && edges[e].pos < j) {
+        if (e < edgeCount && edges[e].pos < j) {
             kind = edges[e].amp < 0 ? 0 : 1;
         } else {
             double sum = 0;
@@ -329,7 +410,7 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
                 sum += sm[k];
             kind = sum / (j - i) < midLevel ? 1 : 0;
         }
-        while (e < edges.size() && edges[e].pos < j) {
+        while (e < edgeCount && edges[e].pos < j) {
             push(edges[e].pos, kind);
             kind = edges[e].amp < 0 ? 1 : 0;
             ++e;
@@ -348,15 +429,22 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
     if (n < 8)
         return out;
     const int half = static_cast<int>(std::clamp(4.0 * s.elementSizeMax + 4, 8.0, 120.0));
-    std::vector<float> vals;
-    vals.reserve(static_cast<std::size_t>(n));
+    // (buffers kept per thread, each bound once, and written in full before they are read)
+    thread_local std::vector<float> buffers[9];
+    std::vector<float>* buffer = buffers;
+    const std::size_t m = static_cast<std::size_t>(n + 2 * half);
+    if (buffer[0].size() < m)
+        for (int b = 0; b < 9; ++b)
+            buffer[b].resize(m);
+    float* vals = buffer[0].data();
+    std::size_t count = 0;
     for (int i = 0; i < n; ++i)
         if (p.ok[i])
-            vals.push_back(p.v[i]);
-    if (vals.size() < 8)
+            vals[count++] = p.v[i];
+    if (count < 8)
         return out;
     // An element counts when it passes the mid level by half the edge threshold.
-    const double thr = std::max(s.measThreshAbs, s.measThresh * spread(vals.data(), vals.size()));
+    const double thr = std::max(s.measThreshAbs, s.measThresh * spread(vals, count));
     int state = -1;
     double pos = 0;
     auto push = [&](double b, int k) {
@@ -373,19 +461,26 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
     // padded by half a window of nothing on either side, each window is the end of one
     // block and the start of the next, whose running minimum (maximum) from the block's
     // start and to its end are taken once.
-    std::vector<float> lo(static_cast<std::size_t>(n)), hi(static_cast<std::size_t>(n));
+    float* lo = buffer[1].data();
+    float* hi = buffer[2].data();
     {
-        const int w = 2 * half + 1, m = n + 2 * half;
+        const int w = 2 * half + 1, last = n + 2 * half;
         constexpr float inf = std::numeric_limits<float>::infinity();
-        std::vector<float> forMin(static_cast<std::size_t>(m), inf), forMax(forMin.size(), -inf);
+        float* forMin = buffer[3].data();
+        float* forMax = buffer[4].data();
+        std::fill(forMin, forMin + last, inf);
+        std::fill(forMax, forMax + last, -inf);
         for (int i = 0; i < n; ++i)
             if (p.ok[i]) {
                 forMin[i + half] = p.v[i];
                 forMax[i + half] = p.v[i];
             }
-        std::vector<float> fromMin(forMin.size()), fromMax(forMin.size()), toMin(forMin.size()), toMax(forMin.size());
-        for (int b = 0; b < m; b += w) {
-            const int e = std::min(m, b + w);
+        float* fromMin = buffer[5].data();
+        float* fromMax = buffer[6].data();
+        float* toMin = buffer[7].data();
+        float* toMax = buffer[8].data();
+        for (int b = 0; b < last; b += w) {
+            const int e = std::min(last, b + w);
             float a = inf, z = -inf;
             for (int j = b; j < e; ++j) {
                 fromMin[j] = a = std::min(a, forMin[j]);

@@ -58,6 +58,7 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     const double px = -dy, py = dx;
     const int n = static_cast<int>(2 * halfLen);
     std::vector<double> offs;
+    offs.reserve(static_cast<std::size_t>(std::max(0.0, 2 * reach)) + 2);
     for (double v = around - reach; v <= around + reach; v += 1.0)
         offs.push_back(v);
     // The mean grey step along the line at an offset: high across bars. The steps are
@@ -65,11 +66,17 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     // a limit, a line may stop once the steps so far pass it.
     const bool hasKnown = !known.empty();
     const double xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
-    // The steps along a line, t (dx, dy), are the same for every line.
-    std::vector<double> tdx(static_cast<std::size_t>(std::max(n, 0))), tdy(tdx.size());
+    // The steps along a line, t (dx, dy), are the same for every line (in a buffer kept
+    // per thread, bound once).
+    thread_local std::vector<double> stepBuffer;
+    std::vector<double>* steps = &stepBuffer;
+    if (steps->size() < 2 * static_cast<std::size_t>(std::max(n, 1)))
+        steps->resize(2 * static_cast<std::size_t>(std::max(n, 1)));
+    double* tdx = steps->data();
+    double* tdy = tdx + std::max(n, 1);
     for (int t = 0; t < n; ++t) {
-        tdx[static_cast<std::size_t>(t)] = t * dx;
-        tdy[static_cast<std::size_t>(t)] = t * dy;
+        tdx[t] = t * dx;
+        tdy[t] = t * dy;
     }
     const SimdLevel level = simd_level();
     auto energy = [&](double v, double above) {
@@ -77,9 +84,9 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
         if (!hasKnown && n > 1) {
             // x0 + t dx is monotonic in t in floating point as well: a line whose ends lie
             // inside the image lies inside all along, and needs no test per pixel.
-            const double xa = x0, xb = x0 + tdx.back(), ya = y0, yb = y0 + tdy.back();
+            const double xa = x0, xb = x0 + tdx[n - 1], ya = y0, yb = y0 + tdy[n - 1];
             if (std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax && std::max(ya, yb) <= yMax)
-                return lineSteps(grey, x0, y0, dx, dy, tdx.data(), tdy.data(), n, above, level);
+                return lineSteps(grey, x0, y0, dx, dy, tdx, tdy, n, above, level);
         }
         long long sum = 0;
         int prev = -1, cnt = 0;

@@ -133,6 +133,11 @@ struct Profile {
 
 // Samples along x0 + t (dx, dy), t = 0..n-1, averaging three taps across the line.
 Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, double dx, double dy, int n);
+// The same into a profile kept by the caller, whose buffers it reuses.
+void sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, double dx, double dy, int n, Profile* out);
+
+// The least and the greatest of n values (n > 0).
+void greyRange(const float* v, std::size_t n, float* lowest, float* highest);
 
 // One element of a binarised scan line: light, dark or unknown (outside the domain).
 struct Elem {
