@@ -1,15 +1,18 @@
 // The scan lines of the linear-code reader: a profile kept from line to line samples
 // each line as a new one does, a whole row's samples are the means of their three
-// taps, and an edge whose step equals the threshold counts while one a hair below
-// it does not.
+// taps, an edge whose step equals the threshold counts while one a hair below it does
+// not, and the level elements are the same at every vector level.
 
 #include "linear_scan_internal.h"
+
+#include <mvlib/simd.h>
 
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -84,6 +87,55 @@ TEST(LinearProfile, EdgeAtTheThresholdCounts)
             EXPECT_DOUBLE_EQ(el[0].b, 10.0); // between samples 9 and 10
         }
     }
+}
+
+// Bars of random widths and greys under noise, with unknown stretches and flat parts
+// whose range lies about the threshold: every sample's side of the band is decided
+// alike, the crossings placed alike.
+TEST(LinearProfile, LevelsAreTheSameAtEveryVectorLevel)
+{
+    const mv::SimdLevel before = mv::set_simd_limit(mv::SimdLevel::Avx2);
+    const mv::SimdLevel top = mv::simd_level();
+    std::mt19937 rng(11);
+    for (int line = 0; line < 60; ++line) {
+        const int n = 40 + static_cast<int>(rng() % 700);
+        Profile p;
+        p.v.resize(static_cast<std::size_t>(n));
+        p.ok.assign(static_cast<std::size_t>(n), 1);
+        // Samples are means of three pixels, as sampled: whole numbers and thirds, many of
+        // them on the band's edges and windows whose range is the threshold.
+        int grey = 600;
+        for (int i = 0, left = 0; i < n; ++i, --left) {
+            if (left <= 0) {
+                left = 1 + static_cast<int>(rng() % 9);
+                grey = line % 2 == 0 ? 360 + 3 * static_cast<int>(rng() % 5) : 60 + static_cast<int>(rng() % 660);
+            }
+            const int sum = grey + (line % 4 == 0 ? static_cast<int>(rng() % 3) : 3 * static_cast<int>(rng() % 2));
+            p.v[static_cast<std::size_t>(i)] = static_cast<float>(sum / 3.0);
+        }
+        for (int hole = 0; hole < line % 4; ++hole) {
+            const int a = static_cast<int>(rng() % static_cast<unsigned>(n)), len = 1 + static_cast<int>(rng() % 30);
+            for (int i = a; i < std::min(n, a + len); ++i)
+                p.ok[static_cast<std::size_t>(i)] = 0;
+        }
+        mv::linear::Settings s;
+        s.elementSizeMax = 1 + line % 12;
+        s.measThreshAbs = 2 + line % 5;
+        std::vector<std::vector<mv::linear::scan::Elem>> at;
+        for (int level = 0; level <= static_cast<int>(top); ++level) {
+            mv::set_simd_limit(static_cast<mv::SimdLevel>(level));
+            at.push_back(mv::linear::scan::binariseLevels(p, s));
+        }
+        for (std::size_t level = 1; level < at.size(); ++level) {
+            ASSERT_EQ(at[level].size(), at[0].size()) << line;
+            for (std::size_t e = 0; e < at[0].size(); ++e) {
+                EXPECT_EQ(at[level][e].a, at[0][e].a) << line << " " << e;
+                EXPECT_EQ(at[level][e].b, at[0][e].b) << line << " " << e;
+                EXPECT_EQ(at[level][e].kind, at[0][e].kind) << line << " " << e;
+            }
+        }
+    }
+    mv::set_simd_limit(before);
 }
 
 } // namespace

@@ -69,13 +69,13 @@ MV_TARGET_AVX2 inline void bandWiden(__m256i v, __m256i* out)
 }
 
 // The band tensor's sums of rows k0..k1 at the positions a + i, sixteen at a time from i
-// on while they reach to n, into the prefix sums xx, yy, xy; returns the first i left.
+// on while they reach to n, into xx, yy, xy; returns the first i left.
 // A Sobel response is the difference of its rows' neighbours and the sum of its columns'
 // (each row's smoothed and differenced once for the three responses it serves): the same
 // whole numbers as the responses taken one by one, which fit 16 bits, and the band's sums
 // of their products 32.
 MV_TARGET_AVX2 std::size_t bandRowsAvx2(const cv::Mat& grey, int a, int k0, int k1, std::size_t i, std::size_t n,
-                                        long long* xx, long long* yy, long long* xy)
+                                        std::int32_t* xx, std::int32_t* yy, std::int32_t* xy)
 {
     __m256i h[9], d[9]; // rows k0 - 1 .. k1 + 1: [1 2 1] and [-1 0 1] along the row
     for (; i + 16 <= n; i += 16) {
@@ -101,26 +101,42 @@ MV_TARGET_AVX2 std::size_t bandRowsAvx2(const cv::Mat& grey, int a, int k0, int 
                 sxy[e] = _mm256_add_epi32(sxy[e], _mm256_madd_epi16(gxs[e], gys[e]));
             }
         }
-        std::int32_t vxx[16], vyy[16], vxy[16];
         for (int e = 0; e < 2; ++e) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(vxx + 8 * e), sxx[e]);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(vyy + 8 * e), syy[e]);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(vxy + 8 * e), sxy[e]);
-        }
-        for (std::size_t j = 0; j < 16; ++j) {
-            xx[i + j + 1] = xx[i + j] + vxx[j];
-            yy[i + j + 1] = yy[i + j] + vyy[j];
-            xy[i + j + 1] = xy[i + j] + vxy[j];
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(xx + i + 8 * e), sxx[e]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(yy + i + 8 * e), syy[e]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(xy + i + 8 * e), sxy[e]);
         }
     }
     return i;
 }
 #endif
 
+// The sum of v[i0] .. v[i1 - 1]. A position's band sum lies within 2^23 (seven products
+// of responses within 2^10): each lane's 64 of a stretch of 256 fit 32 bits.
+long long bandSum(const std::int32_t* v, int i0, int i1)
+{
+    long long sum = 0;
+    int i = i0;
+#ifdef __SSE2__
+    while (i + 4 <= i1) {
+        const int end = std::min(i1, i + 256);
+        __m128i acc = _mm_setzero_si128();
+        for (; i + 4 <= end; i += 4)
+            acc = _mm_add_epi32(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)));
+        std::int32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc);
+        sum += static_cast<long long>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+    }
+#endif
+    for (; i < i1; ++i)
+        sum += v[i];
+    return sum;
+}
+
 // Reading direction across the bars around a row segment (or a column segment,
 // transposed): the dominant gradient direction of the band of seven lines around it.
 // The band's structure tensor is summed per position along the line once, so that the
-// whole span and parts of it come from one pass. Sobel responses of 8-bit pixels are
+// whole span and parts of it are sums of one pass. Sobel responses of 8-bit pixels are
 // whole numbers and their products and sums stay far below 2^53: summed exactly in
 // integers, so a part's sum is the same however it is added up.
 class BandTensor
@@ -135,15 +151,14 @@ public:
         const std::size_t n = static_cast<std::size_t>(std::max(0, last - m_a + 1));
         // (one tensor at a time: its sums in a buffer kept per thread, each written
         // before it is read)
-        thread_local std::vector<long long> buffer;
-        std::vector<long long>* sums = &buffer;
-        if (sums->size() < 3 * (n + 1))
-            sums->resize(3 * (n + 1));
+        thread_local std::vector<std::int32_t> buffer;
+        std::vector<std::int32_t>* sums = &buffer;
+        if (sums->size() < 3 * n)
+            sums->resize(3 * n);
         m_n = static_cast<int>(n);
         m_xx = sums->data();
-        m_yy = m_xx + n + 1;
-        m_xy = m_yy + n + 1;
-        m_xx[0] = m_yy[0] = m_xy[0] = 0;
+        m_yy = m_xx + n;
+        m_xy = m_yy + n;
         const int k0 = std::max(1, line - 3), k1 = std::min(across - 2, line + 3);
         std::size_t i = 0;
 #ifdef MV_HAVE_X86_KERNELS
@@ -182,16 +197,10 @@ public:
                         xy[h] = _mm_add_epi32(xy[h], _mm_madd_epi16(gxs[h], gys[h]));
                     }
                 }
-                std::int32_t sxx[8], syy[8], sxy[8];
                 for (int h = 0; h < 2; ++h) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(sxx + 4 * h), xx[h]);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(syy + 4 * h), yy[h]);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(sxy + 4 * h), xy[h]);
-                }
-                for (std::size_t j = 0; j < 8; ++j) {
-                    m_xx[i + j + 1] = m_xx[i + j] + sxx[j];
-                    m_yy[i + j + 1] = m_yy[i + j] + syy[j];
-                    m_xy[i + j + 1] = m_xy[i + j] + sxy[j];
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_xx + i + 4 * h), xx[h]);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_yy + i + 4 * h), yy[h]);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_xy + i + 4 * h), xy[h]);
                 }
             }
         }
@@ -210,9 +219,9 @@ public:
                 syy += gy * gy;
                 sxy += gx * gy;
             }
-            m_xx[i + 1] = m_xx[i] + sxx;
-            m_yy[i + 1] = m_yy[i] + syy;
-            m_xy[i + 1] = m_xy[i] + sxy;
+            m_xx[i] = static_cast<std::int32_t>(sxx);
+            m_yy[i] = static_cast<std::int32_t>(syy);
+            m_xy[i] = static_cast<std::int32_t>(sxy);
         }
     }
 
@@ -222,9 +231,9 @@ public:
         const int n = m_n;
         const int i0 = std::clamp(std::max(a, 1) - m_a, 0, n);
         const int i1 = std::clamp(std::min(b, m_along - 2) - m_a + 1, i0, n);
-        const double jxx = static_cast<double>(m_xx[static_cast<std::size_t>(i1)] - m_xx[static_cast<std::size_t>(i0)]);
-        const double jyy = static_cast<double>(m_yy[static_cast<std::size_t>(i1)] - m_yy[static_cast<std::size_t>(i0)]);
-        const double jxy = static_cast<double>(m_xy[static_cast<std::size_t>(i1)] - m_xy[static_cast<std::size_t>(i0)]);
+        const double jxx = static_cast<double>(bandSum(m_xx, i0, i1));
+        const double jyy = static_cast<double>(bandSum(m_yy, i0, i1));
+        const double jxy = static_cast<double>(bandSum(m_xy, i0, i1));
         if (jxx + jyy <= 0)
             return false;
         const double phi = 0.5 * std::atan2(2 * jxy, jxx - jyy);
@@ -235,7 +244,7 @@ public:
 
 private:
     int m_along, m_a = 1, m_n = 0;
-    long long *m_xx, *m_yy, *m_xy; // prefix sums from m_a on, m_n + 1 of each
+    std::int32_t *m_xx, *m_yy, *m_xy; // the band's sums at m_n positions from m_a on
 };
 
 // A line that leaves a symbol through the ends of its bars reads a part of it as a

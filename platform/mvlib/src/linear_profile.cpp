@@ -1,6 +1,7 @@
 // Scan lines of the linear-code reader: grey profiles sampled across a candidate and their
 // elements (bars and spaces) from edges or from grey levels.
 #include "linear_scan_internal.h"
+#include "simd_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +26,19 @@ double spread(const float* vals, std::size_t size)
 {
     int count[256] = {};
     const auto level = [](float v) { return std::min(255, static_cast<int>(v)); };
-    for (std::size_t i = 0; i < size; ++i)
-        ++count[level(vals[i])];
+    std::size_t k = 0;
+#ifdef __SSE2__
+    // Sixteen levels at a time: truncated, and held to 255 as they are packed to bytes.
+    for (alignas(16) std::uint8_t levels[16]; k + 16 <= size; k += 16) {
+        const __m128i a = _mm_cvttps_epi32(_mm_loadu_ps(vals + k)), b = _mm_cvttps_epi32(_mm_loadu_ps(vals + k + 4));
+        const __m128i c = _mm_cvttps_epi32(_mm_loadu_ps(vals + k + 8)), d = _mm_cvttps_epi32(_mm_loadu_ps(vals + k + 12));
+        _mm_store_si128(reinterpret_cast<__m128i*>(levels), _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+        for (int j = 0; j < 16; ++j)
+            ++count[levels[j]];
+    }
+#endif
+    for (; k < size; ++k)
+        ++count[level(vals[k])];
     // The levels of the 97th percentile, counted from the top (the light end), and of the
     // 3rd, counted from the bottom; each value's rank within its level.
     std::size_t high = size - 1 - size * 97 / 100, low = size * 3 / 100;
@@ -421,6 +433,62 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     return out;
 }
 
+namespace {
+
+// A sample's side of the hysteresis around the mid level of its window (lo, hi): 0 light
+// (also where the window's range is below the edge threshold, or 2), 1 dark, 2 within
+// the band, where the side before it holds. The same double sums as the scalar path.
+inline std::uint8_t levelCode(float v, float lo, float hi, double thr)
+{
+    const double mid = (lo + hi) / 2.0, h = std::max(0.1 * (hi - lo), 0.5 * thr);
+    if (hi - lo < std::max(thr, 2.0))
+        return 0;
+    if (v < mid - h)
+        return 1;
+    return v > mid + h ? 0 : 2;
+}
+
+#ifdef MV_HAVE_X86_KERNELS
+// levelCode four samples at a time from i on while they reach to n; returns the first i left.
+MV_TARGET_AVX2 int levelCodesAvx2(const float* v, const float* lo, const float* hi, int i, int n, double thr,
+                                  std::uint8_t* code)
+{
+    // Four samples' codes from their dark and within-band lanes, as four bytes.
+    static const struct Bytes {
+        std::uint32_t b[256];
+        Bytes()
+        {
+            for (int m = 0; m < 256; ++m) {
+                b[m] = 0;
+                for (int j = 0; j < 4; ++j) {
+                    const std::uint32_t c = (m >> (4 + j)) & 1 ? 2u : (m >> j) & 1 ? 1u : 0u;
+                    b[m] |= c << (8 * j);
+                }
+            }
+        }
+    } bytes;
+    const __m256d half = _mm256_set1_pd(0.5), tenth = _mm256_set1_pd(0.1), halfThr = _mm256_set1_pd(0.5 * thr);
+    const __m256d least = _mm256_set1_pd(std::max(thr, 2.0));
+    for (; i + 4 <= n; i += 4) {
+        const __m128 l = _mm_loadu_ps(lo + i), h = _mm_loadu_ps(hi + i);
+        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(v + i));
+        const __m256d range = _mm256_cvtps_pd(_mm_sub_ps(h, l));
+        // (lo + hi) / 2 and halving are exact alike: the float sum halved
+        const __m256d mid = _mm256_mul_pd(_mm256_cvtps_pd(_mm_add_ps(l, h)), half);
+        const __m256d band = _mm256_max_pd(_mm256_mul_pd(tenth, range), halfThr);
+        const __m256d flat = _mm256_cmp_pd(range, least, _CMP_LT_OQ);
+        const __m256d dark = _mm256_andnot_pd(flat, _mm256_cmp_pd(x, _mm256_sub_pd(mid, band), _CMP_LT_OQ));
+        const __m256d light = _mm256_or_pd(flat, _mm256_cmp_pd(x, _mm256_add_pd(mid, band), _CMP_GT_OQ));
+        const __m256d within = _mm256_andnot_pd(_mm256_or_pd(dark, light), _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));
+        const int m = _mm256_movemask_pd(dark) | (_mm256_movemask_pd(within) << 4);
+        std::memcpy(code + i, &bytes.b[m], 4);
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
 // Elements from a hysteresis threshold around the local mid level.
 std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
 {
@@ -499,6 +567,17 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
             hi[i] = z == -inf ? 0.f : z;
         }
     }
+    out.reserve(static_cast<std::size_t>(n) / 4 + 16);
+    // Each sample's side first (four at a time where the processor can), then the
+    // elements in order.
+    std::uint8_t* code = reinterpret_cast<std::uint8_t*>(buffer[3].data()); // (forMin's, no longer read)
+    int at = 0;
+#ifdef MV_HAVE_X86_KERNELS
+    if (simd_level() == SimdLevel::Avx2)
+        at = levelCodesAvx2(p.v.data(), lo, hi, 0, n, thr, code);
+#endif
+    for (; at < n; ++at)
+        code[at] = levelCode(p.v[at], lo[at], hi[at], thr);
     for (int i = 0; i < n; ++i) {
         if (!p.ok[i]) {
             push(i, state < 0 ? 0 : state);
@@ -506,17 +585,11 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
             state = -1;
             continue;
         }
-        const double mid = (lo[i] + hi[i]) / 2.0, h = std::max(0.1 * (hi[i] - lo[i]), 0.5 * thr);
-        int k = state;
-        if (hi[i] - lo[i] < std::max(thr, 2.0))
-            k = 0;
-        else if (p.v[i] < mid - h)
-            k = 1;
-        else if (p.v[i] > mid + h)
-            k = 0;
+        int k = code[i] == 2 ? state : code[i];
         if (k < 0)
-            k = p.v[i] < mid ? 1 : 0;
+            k = p.v[i] < (lo[i] + hi[i]) / 2.0 ? 1 : 0;
         if (k != state && state >= 0 && i > 0 && p.ok[i - 1]) {
+            const double mid = (lo[i] + hi[i]) / 2.0;
             // sub-pixel crossing of the mid level between i-1 and i
             const double a = p.v[i - 1] - mid, b = p.v[i] - mid;
             const double t = a != b ? std::clamp(a / (a - b), 0.0, 1.0) : 0.5;
