@@ -391,13 +391,19 @@ int eanDigit(const int* w, bool allowEven, bool loose, bool* even)
     // The ten patterns' runs, then the same backwards (even parity).
     static const struct Patterns {
         int p[20][4];
+        // The pattern of each four runs of 1 to 4 modules ((r0 - 1) 64 + (r1 - 1) 16 +
+        // (r2 - 1) 4 + r3 - 1), -1 for none: no pattern is another one backwards.
+        std::int8_t of[256];
         Patterns()
         {
+            std::fill(of, of + 256, static_cast<std::int8_t>(-1));
             for (int d = 0; d < 10; ++d)
                 for (int j = 0; j < 4; ++j) {
                     p[d][j] = kEanDigit[d][j] - '0';
                     p[10 + d][j] = kEanDigit[d][3 - j] - '0';
                 }
+            for (int c = 0; c < 20; ++c)
+                of[(p[c][0] - 1) * 64 + (p[c][1] - 1) * 16 + (p[c][2] - 1) * 4 + p[c][3] - 1] = static_cast<std::int8_t>(c);
         }
     } patterns;
     // In whole numbers: run j lies |7 w[j] - S p[j]| / S modules from the pattern's p[j],
@@ -420,16 +426,14 @@ int eanDigit(const int* w, bool allowEven, bool loose, bool* even)
             most = std::max(most, e);
             sum += e;
         }
-        if (40 * (S - 2 * most) >= S) {
-            for (int c = 0; c < (allowEven ? 20 : 10); ++c) {
-                const int* p = patterns.p[c];
-                if (p[0] != r[0] || p[1] != r[1] || p[2] != r[2] || p[3] != r[3])
-                    continue;
-                if (most >= bound || (loose && sum >= 3 * S))
-                    return -1;
-                *even = c >= 10;
-                return c % 10;
-            }
+        const bool modules = r[0] >= 1 && r[0] <= 4 && r[1] >= 1 && r[1] <= 4 && r[2] >= 1 && r[2] <= 4 && r[3] >= 1 &&
+                             r[3] <= 4;
+        const int c = modules ? patterns.of[(r[0] - 1) * 64 + (r[1] - 1) * 16 + (r[2] - 1) * 4 + r[3] - 1] : -1;
+        if (40 * (S - 2 * most) >= S && c >= 0 && c < (allowEven ? 20 : 10)) {
+            if (most >= bound || (loose && sum >= 3 * S))
+                return -1;
+            *even = c >= 10;
+            return c % 10;
         }
     }
     int best = INT32_MAX, second = INT32_MAX, bestAt = -1;
@@ -624,8 +628,8 @@ bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, do
     std::vector<std::pair<int, int>> bars;
     for (const Elem& e : el)
         if (e.kind == 1 && e.b > from && e.a < to) {
-            const int a = std::clamp(static_cast<int>(std::lround((e.a - from) * kUp)), 0, w);
-            const int b = std::clamp(static_cast<int>(std::lround((e.b - from) * kUp)), 0, w);
+            const int a = std::clamp(static_cast<int>(nearestWhole((e.a - from) * kUp)), 0, w);
+            const int b = std::clamp(static_cast<int>(nearestWhole((e.b - from) * kUp)), 0, w);
             if (a >= b)
                 continue;
             if (!bars.empty() && a <= bars.back().second)

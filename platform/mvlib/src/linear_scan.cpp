@@ -641,16 +641,6 @@ void scanCandidateAllWays(const cv::Mat& grey, const cv::Mat& known, const Candi
     }
 }
 
-// The whole number nearest to v, halves away from zero (as std::lround), for |v| below
-// 2^62, inline: a call per pixel of a look cost more than the rest of its mask. v less
-// its whole part is exact in floating point.
-inline long long nearestWhole(double v)
-{
-    const long long t = static_cast<long long>(v);
-    const double rest = v - static_cast<double>(t);
-    return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t;
-}
-
 // A candidate whose lines crossed bars enough for a symbol yet read none, turned upright
 // at twice its size and read by the packaged decoder's rows as a whole domain is: narrow
 // elements of a turned symbol blur on scan lines across the pixel grid, and the rows of

@@ -136,6 +136,16 @@ Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, 
 // The same into a profile kept by the caller, whose buffers it reuses.
 void sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, double dx, double dy, int n, Profile* out);
 
+// The whole number nearest to v, halves away from zero (as std::lround), for |v| below
+// 2^62, inline: a call per pixel of a look cost more than the rest of its mask. v less
+// its whole part is exact in floating point.
+inline long long nearestWhole(double v)
+{
+    const long long t = static_cast<long long>(v);
+    const double rest = v - static_cast<double>(t);
+    return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t;
+}
+
 // The least and the greatest of n values (n > 0).
 void greyRange(const float* v, std::size_t n, float* lowest, float* highest);
 
