@@ -226,6 +226,21 @@ void CCodeReaderDetectorInfo::applyOverlayRois()
     m_bRoisInitialized = true;
 }
 
+CRoi* CCodeReaderDetectorInfo::shownRegionAsStored(CRoiUI* roi)
+{
+    m_CurrentTransformation = jobPose();
+    CRoi* region = CDalvinUtils::convertRoi(roi);
+    if (!region)
+        return nullptr;
+    region->TransformInverse(&m_CurrentTransformation);
+    // A saved job holds 4-byte floats; searched at full precision, the session read a
+    // place a hair beside the one the job opened again reads.
+    for (double* v : {&region->m_dCenterRow, &region->m_dCenterCol, &region->m_dHalfWidth, &region->m_dHalfHeight,
+                      &region->m_dAngle})
+        *v = static_cast<float>(*v);
+    return region;
+}
+
 void CCodeReaderDetectorInfo::teachDetector(bool quiet)
 {
     CJob* job = activeJob();
@@ -234,17 +249,12 @@ void CCodeReaderDetectorInfo::teachDetector(bool quiet)
     applyOverlayRois();
     m_pReader->TeachInternal();
     // The search region as shown goes over in the job's frame; taken as it is, a
-    // detector added while the part lies moved read it moved once more. It is read
-    // as a saved job holds it (4-byte floats), so the job opened again reads alike.
+    // detector added while the part lies moved read it moved once more.
     m_CurrentTransformation = jobPose();
     if (m_pImageWidgetOverlay && m_pImageWidgetOverlay->roiAt(0)) {
-        CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0));
+        CRoi* region = shownRegionAsStored(m_pImageWidgetOverlay->roiAt(0));
         CRoi* slot = m_pReader->m_lNumRoi > 0 ? m_pReader->m_ppRoi[0] : nullptr;
         if (region) {
-            region->TransformInverse(&m_CurrentTransformation);
-            for (double* v : {&region->m_dCenterRow, &region->m_dCenterCol, &region->m_dHalfWidth,
-                              &region->m_dHalfHeight, &region->m_dAngle})
-                *v = static_cast<float>(*v);
             if (slot && slot->GetType() == region->GetType())
                 CDalvinUtils::copyRoiData(region, slot);
             delete region;
@@ -316,10 +326,8 @@ void CCodeReaderDetectorInfo::onROIResized(unsigned char purpose)
 {
     if (purpose != ROI_PURPOSE_SEARCH || !m_pImageWidgetOverlay || !m_pImageWidgetOverlay->roiAt(0))
         return;
-    m_CurrentTransformation = jobPose();
-    CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0));
+    CRoi* region = shownRegionAsStored(m_pImageWidgetOverlay->roiAt(0));
     if (region) {
-        region->TransformInverse(&m_CurrentTransformation);
         CRoi* slot = m_pReader->m_lNumRoi > 0 ? m_pReader->m_ppRoi[0] : nullptr;
         if (slot && slot->GetType() == region->GetType())
             CDalvinUtils::copyRoiData(region, slot);
@@ -337,13 +345,9 @@ void CCodeReaderDetectorInfo::onROIShapeChanged(unsigned char purpose)
 {
     if (purpose != ROI_PURPOSE_SEARCH || !m_pImageWidgetOverlay || !m_pImageWidgetOverlay->roiAt(0))
         return;
-    m_CurrentTransformation = jobPose();
-    CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0));
-    if (region) {
-        region->TransformInverse(&m_CurrentTransformation);
-        if (m_pReader->SetRoi(region, 0) != 0)
-            delete region;
-    }
+    CRoi* region = shownRegionAsStored(m_pImageWidgetOverlay->roiAt(0));
+    if (region && m_pReader->SetRoi(region, 0) != 0)
+        delete region;
     if (CJob* job = CDalvin::getInstance()->activeJob())
         job->updateDate();
     execute();
@@ -353,18 +357,13 @@ void CCodeReaderDetectorInfo::onROIDataChanged()
 {
     if (!m_pImageWidgetOverlay)
         return;
-    const CTransformation pose = jobPose();
     const QList<CRoiUI*> rois = m_pImageWidgetOverlay->getROIs();
     for (int i = 0; i < rois.size(); ++i) {
         rois.at(i)->setROICordinates();
         if (unsigned(i) >= m_pReader->m_lNumRoi)
             continue; // a result region: no slot of the reader
-        m_CurrentTransformation = pose;
-        CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
-        if (!region)
-            continue;
-        region->TransformInverse(&m_CurrentTransformation);
-        if (m_pReader->SetRoi(region, unsigned(i)) != 0)
+        CRoi* region = shownRegionAsStored(rois.at(i));
+        if (region && m_pReader->SetRoi(region, unsigned(i)) != 0)
             delete region;
     }
     if (CJob* job = CDalvin::getInstance()->activeJob())

@@ -18,6 +18,8 @@
 
 class CCodeReaderImageWidgetOverlay;
 class CImageWidgetOverlay;
+class CRoi;
+class CRoiUI;
 class CRoi_Rectangle;
 
 class XW_EXPORT CCodeReaderDetectorInfo : public CDetectorInfo
@@ -66,6 +68,9 @@ protected:
     void completeConstruction();
     QString translate(const char* key) const;
     bool isSameKind(QObject* other) const;
+    // A region as shown, taken into the job's frame as a saved job holds it; the
+    // caller owns it.
+    CRoi* shownRegionAsStored(CRoiUI* roi);
     // Map keys every reader holds outside its table: teach pose (pixels,
     // radians), channel and the default result string's length.
     static QList<CMapValue::Rule> commonRules();

@@ -367,7 +367,6 @@ void COPticalCharacterReaderInfo::onROIDataChanged()
 {
     if (!m_pImageWidgetOverlay)
         return;
-    const CTransformation pose = ocrJobPose();
     const QList<CRoiUI*> rois = m_pImageWidgetOverlay->getROIs();
     for (int i = 0; i < rois.size(); ++i) {
         CRoiUI* roi = rois.at(i);
@@ -376,13 +375,9 @@ void COPticalCharacterReaderInfo::onROIDataChanged()
             continue;
         if (reader()->m_eTextOrientation == OCR_ORIENTATION_HORIZONTAL_IN_ROI)
             rotateCharacterBox(roi->angle());
-        m_CurrentTransformation = pose;
-        CRoi* region = CDalvinUtils::convertRoi(roi);
-        if (region) {
-            region->TransformInverse(&m_CurrentTransformation);
-            if (reader()->SetRoi(region, unsigned(i)) != 0)
-                delete region;
-        }
+        CRoi* region = shownRegionAsStored(roi);
+        if (region && reader()->SetRoi(region, unsigned(i)) != 0)
+            delete region;
         if (CJob* job = CDalvin::getInstance()->activeJob())
             job->updateDate();
         execute();
@@ -420,15 +415,11 @@ void COPticalCharacterReaderInfo::onROIResized(unsigned char purpose)
             resizeCharacterBox(cw, ch);
         updateSegmentationOverlay();
     } else if (purpose == ROI_PURPOSE_SEARCH) {
-        m_CurrentTransformation = ocrJobPose();
         if (d->m_eTextOrientation == OCR_ORIENTATION_HORIZONTAL_IN_ROI)
             rotateCharacterBox(roi->angle());
-        CRoi* region = CDalvinUtils::convertRoi(roi);
-        if (region) {
-            region->TransformInverse(&m_CurrentTransformation);
-            if (d->SetRoi(region, 0) != 0)
-                delete region;
-        }
+        CRoi* region = shownRegionAsStored(roi);
+        if (region && d->SetRoi(region, 0) != 0)
+            delete region;
         if (CJob* job = CDalvin::getInstance()->activeJob())
             job->updateDate();
         execute();

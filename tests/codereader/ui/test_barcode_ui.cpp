@@ -15,11 +15,14 @@
 #include <CImageWidgetOverlay.h>
 #include <CJob.h>
 #include <CMainWindow.h>
+#include <CRoi_Rectangle.h>
+#include <CSensor.h>
 #include <CResultBar.h>
 #include <CRoi.h>
 #include <CRoiUI.h>
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>
+#include <CTarrow.h>
 #include <Dtc_Barcode.h>
 #include <mvlib/mvlib.h>
 
@@ -38,6 +41,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -897,6 +901,92 @@ TEST(BarcodeUi, DetectorAddedWhileThePartLiesMovedReadsTheRegionItShows)
     EXPECT_TRUE(opened->reader()->m_bPass);
     ASSERT_EQ(opened->reader()->m_lNumDecoded, 1);
     EXPECT_STREQ(opened->reader()->m_szDecodedString[0], "4006381333931");
+}
+
+// Each reader's region dragged, widened and turned while the job's alignment has the
+// part moved is searched as the saved job holds it (4-byte floats): the job opened
+// again under that move searches the same place and reads alike. It was searched in
+// full precision, and in the window a text reader's character scored otherwise after
+// reopening.
+TEST(CodeReaderUi, RegionEditedWhileThePartLiesMovedIsSearchedAsTheSavedJobHoldsIt)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    QImage label(QStringLiteral(XW_TEST_BIN_DIR "/Images/label.png"));
+    ASSERT_FALSE(label.isNull());
+    struct Restore
+    {
+        QImage image;
+        ~Restore()
+        {
+            CDalvin::getInstance()->setCurrentImage(image);
+            CTarrow::setCurrentPath(QString());
+        }
+    } restore{fw->sensor()->currentImage()};
+    fw->setCurrentImage(label.convertToFormat(QImage::Format_Grayscale8));
+    CTarrow::setCurrentPath(QStringLiteral(XW_TEST_BIN_DIR)); // the text reader's fonts
+    struct Case
+    {
+        const char* id;
+        CRoi_Rectangle code; // where the code lies on the image, in pixels a zoom leaves
+    };
+    const Case cases[] = {
+        {"Navigatable.Detector.BarCoderReader", CRoi_Rectangle(293.37, 215.41, 55.13, 115.29)},
+        {"Navigatable.Detector.DataCode", CRoi_Rectangle(291.13, 374.29, 50.31, 50.77)},
+        {"Navigatable.Detector.OpticalCharacterReader", CRoi_Rectangle(222.21, 214.83, 22.07, 125.61)}};
+    const auto move = [fw] { fw->activeJob()->setTransformationDisplacement(12.3, -7.9, 3.7); };
+    const auto place = [](CDetectorInfo* info) {
+        const CRoi* r = info->detector()->m_ppRoi[0];
+        return std::vector<double>{r->m_dCenterRow, r->m_dCenterCol, r->m_dHalfWidth, r->m_dHalfHeight, r->m_dAngle};
+    };
+    // the values of a run without its time
+    const auto values = [](CDetectorInfo* info) {
+        QStringList fields = info->csvResultString().section(QLatin1Char('\n'), 1).split(QLatin1Char(','));
+        if (fields.size() > 3)
+            fields.removeAt(3);
+        return fields.join(QLatin1Char(',')).toStdString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        fw->newJob();
+        move();
+        CDetectorInfo* added = fw->addDetector(QString::fromLatin1(c.id));
+        ASSERT_NE(added, nullptr);
+        CImageWidgetOverlay* overlay = added->imageWidgetOverlay();
+        CRoiUI* roi = overlay->roiAt(0);
+        const unsigned char purpose = roi->getPurpose();
+        // dragged onto the code, widened, then turned, as the image pane hands each edit over
+        roi->setFromRoi(&c.code);
+        roi->setROICordinates();
+        emit overlay->overlayDataChanged(purpose);
+        CRoi_Rectangle wider = c.code;
+        wider.m_dHalfWidth += 2.93;
+        wider.m_dHalfHeight += 1.71;
+        roi->setFromRoi(&wider);
+        emit overlay->roiResized(purpose);
+        roi->setROICordinates();
+        emit overlay->roiResizeCompleted(purpose);
+        emit overlay->overlayDataChanged(purpose);
+        roi->rotate(2.3f);
+        emit overlay->overlayDataChanged(purpose);
+        added->execute();
+        const std::vector<double> searched = place(added);
+        const std::string read = values(added);
+        EXPECT_TRUE(added->detector()->m_bPass) << read;
+
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("edited.zjob"));
+        ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+        ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+        CDetectorInfo* opened = fw->activeJob()->detectorInfoAt(0);
+        ASSERT_NE(opened, nullptr);
+        move();
+        opened->execute();
+        for (size_t i = 0; i < searched.size(); ++i)
+            EXPECT_NEAR(place(opened)[i], searched[i], 1e-9) << i;
+        EXPECT_EQ(values(opened), read);
+    }
 }
 
 // Beside the notice of a failed run the table keeps the titles of its first columns
