@@ -37,6 +37,15 @@ CJob* activeJob()
     return sensor ? sensor->activeJob() : nullptr;
 }
 
+// A saved job holds a region in 4-byte floats; measured at full precision, the session
+// sampled a place a hair beside the one the job opened again samples.
+void roundToStoredForm(CRoi* region)
+{
+    for (double* v : {&region->m_dCenterRow, &region->m_dCenterCol, &region->m_dHalfWidth, &region->m_dHalfHeight,
+                      &region->m_dAngle})
+        *v = static_cast<float>(*v);
+}
+
 } // namespace
 
 CColorDetectorInfo::CColorDetectorInfo(const QString& id, const QString& typeWord, CDetector* algorithm,
@@ -140,6 +149,7 @@ void CColorDetectorInfo::handOverUntransformed(CRoiUI* roi, int index, const CTr
     if (!region)
         return;
     region->TransformInverse(&m_CurrentTransformation);
+    roundToStoredForm(region);
     regionChanged();
     // a region moved while the detector holds another shape: the algorithm takes it whole
     CDetector* d = m_pAlgorithm;
@@ -185,6 +195,7 @@ void CColorDetectorInfo::refreshSearchRoi(bool frameOnly)
     if (!region)
         return;
     region->TransformInverse(&m_CurrentTransformation);
+    roundToStoredForm(region);
     handOverRegion(region, 0);
 }
 

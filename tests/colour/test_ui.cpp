@@ -36,6 +36,7 @@
 #include <CJobPropertyMap.h>
 #include <ByteForms.h>
 #include <CRoiUI.h>
+#include <CRoi_Rectangle.h>
 #include <CDisplayHistogram.h>
 #include <Image.h>
 #include <Roi.h>
@@ -50,11 +51,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace zktest;
 
@@ -777,4 +780,85 @@ TEST(ZKResultPages, ColourValueMeansFitUnderTheTabs)
     win->hide();
     fw->newJob();
     CTarrow::setCurrentPath(QString());
+}
+
+// Each colour detector's region dragged, widened and turned while the job's alignment
+// has the part moved, and a list's colour taught there, is measured as the saved job
+// holds it (4-byte floats): the job opened again under that move measures the same
+// place alike. It was measured in full precision, a hair beside that place.
+TEST(ZKColourDetectors, RegionEditedWhileThePartLiesMovedIsMeasuredAsTheSavedJobHoldsIt)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    // red, a green band from column 20, blue from column 44
+    QImage img(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            img.setPixel(x, y, x < 20 ? qRgb(200, 0, 0) : x < 44 ? qRgb(0, 180, 0) : qRgb(0, 0, 200));
+    fw->setCurrentImage(img);
+    const auto move = [fw] { fw->activeJob()->setTransformationDisplacement(3.3, -1.7, 2.9); };
+    const auto place = [](CDetectorInfo* info) {
+        const CRoi* r = info->detector()->m_ppRoi[0];
+        return std::vector<double>{r->m_dCenterRow, r->m_dCenterCol, r->m_dHalfWidth, r->m_dHalfHeight, r->m_dAngle};
+    };
+    // the values of a run without its time
+    const auto values = [](CDetectorInfo* info) {
+        QStringList fields = info->csvResultString().section(QLatin1Char('\n'), 1).split(QLatin1Char(','));
+        if (fields.size() > 3)
+            fields.removeAt(3);
+        return fields.join(QLatin1Char(',')).toStdString();
+    };
+    for (const QString& id : {kValue, kArea, kList}) {
+        SCOPED_TRACE(id.toStdString());
+        fw->newJob();
+        move();
+        CDetectorInfo* added = fw->addDetector(id, QStringLiteral("Moved"));
+        ASSERT_NE(added, nullptr);
+        CImageWidgetOverlay* overlay = added->imageWidgetOverlay();
+        CRoiUI* roi = overlay->roiAt(0);
+        const unsigned char purpose = roi->getPurpose();
+        // dragged into the green band, widened, then turned, as the image pane hands each edit over
+        CRoi_Rectangle green(23.37, 31.41, 6.13, 5.29);
+        roi->setFromRoi(&green);
+        roi->setROICordinates();
+        emit overlay->overlayDataChanged(purpose);
+        green.m_dHalfWidth += 1.93;
+        green.m_dHalfHeight += 0.71;
+        roi->setFromRoi(&green);
+        emit overlay->roiResized(purpose);
+        roi->setROICordinates();
+        emit overlay->roiResizeCompleted(purpose);
+        emit overlay->overlayDataChanged(purpose);
+        roi->rotate(2.3f);
+        emit overlay->overlayDataChanged(purpose);
+        if (id == kList) {
+            // a row added on the page and its colour taught by its button
+            auto* entry = dynamic_cast<CColorListDetector*>(fw->currentToolEntry());
+            ASSERT_NE(entry, nullptr);
+            CColorListDetectorSelectTab* select = static_cast<CColorListDetectorWidget*>(entry->widget())->selectTab();
+            select->onAddButton(true);
+            QTableWidget* table = select->colorTable();
+            ASSERT_EQ(table->rowCount(), 2);
+            auto* teach = qobject_cast<QPushButton*>(table->cellWidget(1, 6));
+            ASSERT_NE(teach, nullptr);
+            teach->click();
+        }
+        added->execute();
+        const std::vector<double> measured = place(added);
+        const std::string read = values(added);
+        EXPECT_TRUE(added->detector()->m_bPass) << read;
+
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("edited.zjob"));
+        ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+        ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+        CDetectorInfo* opened = fw->activeJob()->detectorInfoAt(0);
+        ASSERT_NE(opened, nullptr);
+        move();
+        opened->execute();
+        for (size_t i = 0; i < measured.size(); ++i)
+            EXPECT_NEAR(place(opened)[i], measured[i], 1e-9) << i;
+        EXPECT_EQ(values(opened), read);
+    }
 }
