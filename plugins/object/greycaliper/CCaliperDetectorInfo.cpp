@@ -303,6 +303,11 @@ void CCaliperDetectorInfo::handOver(CRoiUI* roi, int index, const CTransformatio
     CRoi* region = CDalvinUtils::convertRoi(roi);
     if (!region) return;
     if (inverse) region->TransformInverse(inverse);
+    // As a saved job holds it (4-byte floats): edges lie on whole pixels, and a
+    // region a hair apart found one a pixel apart once the job was opened again.
+    for (double* v : {&region->m_dCenterRow, &region->m_dCenterCol, &region->m_dHalfWidth, &region->m_dHalfHeight,
+                      &region->m_dAngle})
+        *v = static_cast<float>(*v);
     if (m_pAlgorithm->SetRoi(region, unsigned(index)) != 0) delete region;
 }
 
@@ -339,7 +344,9 @@ int CCaliperDetectorInfo::executeTeach(bool)
 
 void CCaliperDetectorInfo::updateOverlayData()
 {
-    applyAlignmentFrame(true);
+    // The probe regions as shown go over in the job's frame; taken as they are, a
+    // caliper added while the part lies moved measured them moved once more.
+    applyAlignmentFrame(false);
     if (m_pImageWidgetOverlay && m_pAlgorithm)
         if (CResultBar* bar = m_pImageWidgetOverlay->resultBar())
             bar->setThresholdRange(int(m_pAlgorithm->m_dResultMin), int(m_pAlgorithm->m_dResultMax));
