@@ -162,6 +162,9 @@ const std::vector<Family>& families()
         {kGrey, {{0, 0}}},
         {kCaliper, {{0, 0}, {1, 1}}},
         {kBlob, {{0, 0}}},
+        // search and teach region
+        {kContour, {{0, 0}, {1, 1}}},
+        {kPattern, {{0, 0}, {1, 1}}},
     };
     return rows;
 }

@@ -202,12 +202,11 @@ void CMatchingDetectorInfo::handOverPlace(int place, const CTransformation& pose
     CRoiUI* roi = o ? o->roiAt(place) : nullptr;
     const int index = place >= 0 && place < 4 ? kAlgorithmIndex[place] : -1;
     if (!roi || index < 0) return;
-    if (undoPose) {
-        roi->setROICordinates();
-        if (roi->getROI()) roi->getROI()->TransformInverse(&pose);
-    }
+    if (undoPose) roi->setROICordinates();
     CRoi* region = CDalvinUtils::convertRoi(roi);
     if (!region) return;
+    // The copy goes back into the job's frame; the overlay's own region stays where it is shown.
+    if (undoPose) region->TransformInverse(&pose);
     if (copyOnly) {
         CRoi* slot = m_pAlgorithm->m_ppRoi && unsigned(index) < m_pAlgorithm->m_nNumRoi ? m_pAlgorithm->m_ppRoi[index] : nullptr;
         if (slot && slot->GetType() == region->GetType()) {
@@ -223,7 +222,10 @@ void CMatchingDetectorInfo::handOverPlace(int place, const CTransformation& pose
 void CMatchingDetectorInfo::handOverRois()
 {
     if (m_bRoisInitialized) return;
-    for (int place : {0, 1, 3}) handOverPlace(place, CTransformation(), false, false);
+    // The regions as shown go over in the job's frame; taken as they are, a detector
+    // added while the part lies moved searched its search region moved once more.
+    const CTransformation pose = jobPose();
+    for (int place : {0, 1, 3}) handOverPlace(place, pose, !isIdentity(pose), false);
     m_bRoisInitialized = true;
 }
 
