@@ -361,11 +361,13 @@ void CCaliperDetectorInfo::setRoiToImageRoi(bool)
 
 void CCaliperDetectorInfo::onROIResized(int index)
 {
-    CRoiUI* roi = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->roiAt(index) : nullptr;
-    if (!roi || index > 1) return;
+    if (!m_pImageWidgetOverlay || !m_pImageWidgetOverlay->roiAt(index) || index > 1) return;
     CJob* job = sensorJob();
     m_CurrentTransformation = job ? job->transformation() : CTransformation();
-    handOver(roi, index, &m_CurrentTransformation);
+    // Both regions: the overlay turns or places the other one along and tells of
+    // each in turn, and a run between the two saw one region of each arrangement.
+    for (int i = 0; i < 2; ++i)
+        if (CRoiUI* roi = m_pImageWidgetOverlay->roiAt(i)) handOver(roi, i, &m_CurrentTransformation);
     if (CJob* active = fw()->activeJob()) active->updateDate();
     if (job) execute();
 }

@@ -33,6 +33,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -399,4 +400,26 @@ TEST(GreyTab, OverlayChoiceAndGreyRange)
     EXPECT_EQ(entry.description(), "Verify grey level in specified region");
     entry.reloadString();
     EXPECT_EQ(entry.description(), "Verify grey level in specified region.");
+}
+
+// Another arrangement places both regions anew: the runs it starts see both in
+// place, none with one region of the old arrangement beside one of the new
+// (which failed as regions turned the wrong way to each other).
+TEST(CaliperTabs, AnotherArrangementRunsOnBothNewRegions)
+{
+    ensureFramework();
+    CDalvin::getInstance()->setCurrentImage(QImage(640, 480, QImage::Format_Grayscale8));
+    auto* info = static_cast<CCaliperDetectorInfo*>(CDalvin::getInstance()->addDetector(QString::fromLatin1(kCaliper)));
+    ASSERT_NE(info, nullptr);
+    CCaliperDetectorWidget host;
+    host.updateData(info);
+    QComboBox* arrangements = host.probeTab()->arrangementList();
+    for (const int type : {2, 3, 0, 2, 1, 3}) {
+        SCOPED_TRACE(type);
+        qjtest::LogCapture log;
+        arrangements->setCurrentIndex(arrangements->findData(type));
+        ASSERT_EQ(info->caliper()->m_eProbeType, type);
+        EXPECT_FALSE(log.lines().contains(QStringLiteral("Error: CDetector::Execute() failed!"))) << log.lines().join('|').toStdString();
+    }
+    host.disconnectSignal();
 }
