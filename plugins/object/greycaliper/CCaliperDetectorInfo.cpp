@@ -369,7 +369,9 @@ void CCaliperDetectorInfo::onROIResized(int index)
     for (int i = 0; i < 2; ++i)
         if (CRoiUI* roi = m_pImageWidgetOverlay->roiAt(i)) handOver(roi, i, &m_CurrentTransformation);
     if (CJob* active = fw()->activeJob()) active->updateDate();
-    if (job) execute();
+    // Not while it is read: the arrangement read first places default regions, which
+    // the regions read next replace, and a run on them logged a failed measurement.
+    if (job && job->indexOf(this) >= 0) execute();
 }
 
 void CCaliperDetectorInfo::onROIDataChanged()

@@ -423,3 +423,34 @@ TEST(CaliperTabs, AnotherArrangementRunsOnBothNewRegions)
     }
     host.disconnectSignal();
 }
+
+// A job opened with a caliper of two regions: the caliper runs once it stands in
+// the job on its own regions, not while it is read with the arrangement's
+// default regions (each such run logged a failed measurement).
+TEST(CaliperJob, OpenedCaliperRunsOnlyOnItsReadRegions)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    // a dark band across the middle: a light to dark edge in each of the two regions
+    QImage image(640, 480, QImage::Format_Grayscale8);
+    image.fill(200);
+    for (int y = 0; y < 480; ++y) std::fill(image.scanLine(y) + 200, image.scanLine(y) + 440, uchar(30));
+    fw->setCurrentImage(image);
+    auto* info = static_cast<CCaliperDetectorInfo*>(fw->addDetector(QString::fromLatin1(kCaliper)));
+    ASSERT_NE(info, nullptr);
+    CCaliperDetectorWidget host;
+    host.updateData(info);
+    QComboBox* arrangements = host.probeTab()->arrangementList();
+    arrangements->setCurrentIndex(arrangements->findData(2));
+    host.disconnectSignal();
+    info->execute();
+    ASSERT_TRUE(info->caliper()->m_bPass);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("caliper.zjob"));
+    ASSERT_TRUE(fw->saveJob(path));
+    qjtest::LogCapture log;
+    ASSERT_TRUE(fw->openJob(path));
+    const QStringList lines = log.lines();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Error: CDetector::Execute() failed!"))) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Score -1"))) << lines.join('|').toStdString();
+}
