@@ -213,29 +213,32 @@ TEST(QJMovedPart, AddedDetectorMeasuresTheRegionsItShows)
     }
 }
 
-// A region dragged and resized under the move: released, it is measured where it
-// was left, and so it is in the job opened again.
+// Each region dragged and resized under the move (the teach region of a matching
+// detector teaches its pattern anew): released, it is measured where it was
+// left, and so it is in the job opened again.
 TEST(QJMovedPart, DraggedRegionIsMeasuredWhereItWasLeft)
 {
     for (const Family& f : families()) {
-        SCOPED_TRACE(f.id);
-        CDetectorInfo* info = addedWhileMoved(f.id);
-        ASSERT_NE(info, nullptr);
-        CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
-        CRoiUI* roi = overlay->roiAt(0);
-        ASSERT_NE(roi, nullptr);
-        roi->setROICordinates();
-        std::unique_ptr<CRoi> r(CDalvinUtils::convertRoi(roi));
-        r->m_dCenterRow += 21;
-        r->m_dCenterCol -= 37;
-        r->m_dHalfWidth += 6;
-        roi->setFromRoi(r.get());
-        roi->setROICordinates();
-        emit overlay->roiResized(roi->getPurpose());
-        emit overlay->roiResizeCompleted(roi->getPurpose());
-        emit overlay->overlayDataChanged(roi->getPurpose());
-        expectSamePlace(shown(info, 0), geometry(*r), 0.01, "left where dropped");
-        expectSameAfterReopen(info, f.places);
+        for (const auto& [place, slot] : f.places) {
+            SCOPED_TRACE(testing::Message() << f.id << " region " << place);
+            CDetectorInfo* info = addedWhileMoved(f.id);
+            ASSERT_NE(info, nullptr);
+            CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
+            CRoiUI* roi = overlay->roiAt(place);
+            ASSERT_NE(roi, nullptr);
+            roi->setROICordinates();
+            std::unique_ptr<CRoi> r(CDalvinUtils::convertRoi(roi));
+            r->m_dCenterRow += 11;
+            r->m_dCenterCol -= 13;
+            r->m_dHalfWidth += 4;
+            roi->setFromRoi(r.get());
+            roi->setROICordinates();
+            emit overlay->roiResized(roi->getPurpose());
+            emit overlay->roiResizeCompleted(roi->getPurpose());
+            emit overlay->overlayDataChanged(roi->getPurpose());
+            expectSamePlace(shown(info, place), geometry(*r), 0.01, "left where dropped");
+            expectSameAfterReopen(info, f.places);
+        }
     }
 }
 
