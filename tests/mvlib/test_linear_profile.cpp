@@ -1,7 +1,7 @@
 // The scan lines of the linear-code reader: a profile kept from line to line samples
 // each line as a new one does, a whole row's samples are the means of their three
 // taps, an edge whose step equals the threshold counts while one a hair below it does
-// not, and the level elements are the same at every vector level.
+// not, and the level elements are those of a plain walk at every vector level.
 
 #include "linear_scan_internal.h"
 
@@ -11,6 +11,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -89,10 +90,67 @@ TEST(LinearProfile, EdgeAtTheThresholdCounts)
     }
 }
 
+// Elements from the level band as the reader defines them, sample by sample: the least
+// and greatest known sample within half a window, a sample below (above) the band
+// around their middle dark (light), one within it on the side before it, a window of
+// less range than the threshold light; a change of side placed where the line crosses
+// the middle.
+std::vector<mv::linear::scan::Elem> plainLevels(const Profile& p, double thr, int half)
+{
+    std::vector<mv::linear::scan::Elem> out;
+    const int n = static_cast<int>(p.v.size());
+    double pos = 0;
+    const auto push = [&](double b, int k) {
+        if (b <= pos)
+            return;
+        if (!out.empty() && out.back().kind == k)
+            out.back().b = b;
+        else
+            out.push_back({pos, b, k});
+        pos = b;
+    };
+    int state = -1;
+    for (int i = 0; i < n; ++i) {
+        if (!p.ok[static_cast<std::size_t>(i)]) {
+            push(i, state < 0 ? 0 : state);
+            push(i + 1, 2);
+            state = -1;
+            continue;
+        }
+        float lo = 0, hi = 0;
+        bool any = false;
+        for (int j = std::max(0, i - half); j <= std::min(n - 1, i + half); ++j)
+            if (p.ok[static_cast<std::size_t>(j)]) {
+                const float v = p.v[static_cast<std::size_t>(j)];
+                lo = any ? std::min(lo, v) : v;
+                hi = any ? std::max(hi, v) : v;
+                any = true;
+            }
+        const float v = p.v[static_cast<std::size_t>(i)];
+        const double mid = (lo + hi) / 2.0, h = std::max(0.1 * (hi - lo), 0.5 * thr);
+        int k = state;
+        if (hi - lo < std::max(thr, 2.0))
+            k = 0;
+        else if (v < mid - h)
+            k = 1;
+        else if (v > mid + h)
+            k = 0;
+        if (k < 0)
+            k = v < mid ? 1 : 0;
+        if (k != state && state >= 0 && p.ok[static_cast<std::size_t>(i - 1)]) {
+            const double a = p.v[static_cast<std::size_t>(i - 1)] - mid, b = v - mid;
+            push(i - 1 + (a != b ? std::clamp(a / (a - b), 0.0, 1.0) : 0.5) + 0.5, state);
+        }
+        state = k;
+    }
+    push(n, state < 0 ? 0 : state);
+    return out;
+}
+
 // Bars of random widths and greys under noise, with unknown stretches and flat parts
 // whose range lies about the threshold: every sample's side of the band is decided
-// alike, the crossings placed alike.
-TEST(LinearProfile, LevelsAreTheSameAtEveryVectorLevel)
+// as defined at every vector level, the crossings placed alike.
+TEST(LinearProfile, LevelsAsDefinedAtEveryVectorLevel)
 {
     const mv::SimdLevel before = mv::set_simd_limit(mv::SimdLevel::Avx2);
     const mv::SimdLevel top = mv::simd_level();
@@ -121,17 +179,17 @@ TEST(LinearProfile, LevelsAreTheSameAtEveryVectorLevel)
         mv::linear::Settings s;
         s.elementSizeMax = 1 + line % 12;
         s.measThreshAbs = 2 + line % 5;
-        std::vector<std::vector<mv::linear::scan::Elem>> at;
+        s.measThresh = 0; // (the threshold as set: the reference need not measure the line's range)
+        const std::vector<mv::linear::scan::Elem> want =
+            plainLevels(p, s.measThreshAbs, static_cast<int>(std::clamp(4.0 * s.elementSizeMax + 4, 8.0, 120.0)));
         for (int level = 0; level <= static_cast<int>(top); ++level) {
             mv::set_simd_limit(static_cast<mv::SimdLevel>(level));
-            at.push_back(mv::linear::scan::binariseLevels(p, s));
-        }
-        for (std::size_t level = 1; level < at.size(); ++level) {
-            ASSERT_EQ(at[level].size(), at[0].size()) << line;
-            for (std::size_t e = 0; e < at[0].size(); ++e) {
-                EXPECT_EQ(at[level][e].a, at[0][e].a) << line << " " << e;
-                EXPECT_EQ(at[level][e].b, at[0][e].b) << line << " " << e;
-                EXPECT_EQ(at[level][e].kind, at[0][e].kind) << line << " " << e;
+            const std::vector<mv::linear::scan::Elem> got = mv::linear::scan::binariseLevels(p, s);
+            ASSERT_EQ(got.size(), want.size()) << line << " level " << level;
+            for (std::size_t e = 0; e < want.size(); ++e) {
+                EXPECT_EQ(got[e].a, want[e].a) << line << " " << e;
+                EXPECT_EQ(got[e].b, want[e].b) << line << " " << e;
+                EXPECT_EQ(got[e].kind, want[e].kind) << line << " " << e;
             }
         }
     }

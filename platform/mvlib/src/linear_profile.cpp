@@ -498,17 +498,24 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
         return out;
     const int half = static_cast<int>(std::clamp(4.0 * s.elementSizeMax + 4, 8.0, 120.0));
     // (buffers kept per thread, each bound once, and written in full before they are read)
-    thread_local std::vector<float> buffers[9];
+    thread_local std::vector<float> buffers[5];
     std::vector<float>* buffer = buffers;
     const std::size_t m = static_cast<std::size_t>(n + 2 * half);
     if (buffer[0].size() < m)
-        for (int b = 0; b < 9; ++b)
+        for (int b = 0; b < 5; ++b)
             buffer[b].resize(m);
-    float* vals = buffer[0].data();
-    std::size_t count = 0;
-    for (int i = 0; i < n; ++i)
-        if (p.ok[i])
-            vals[count++] = p.v[i];
+    // (a line known all along, the most common, is its own known samples)
+    const bool allKnown = !std::memchr(p.ok.data(), 0, static_cast<std::size_t>(n));
+    const float* vals = p.v.data();
+    std::size_t count = static_cast<std::size_t>(n);
+    if (!allKnown) {
+        float* known = buffer[0].data();
+        count = 0;
+        for (int i = 0; i < n; ++i)
+            if (p.ok[i])
+                known[count++] = p.v[i];
+        vals = known;
+    }
     if (count < 8)
         return out;
     // An element counts when it passes the mid level by half the edge threshold.
@@ -525,10 +532,9 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
         pos = b;
     };
     // Sliding minimum and maximum of the known samples over the window i - half ..
-    // i + half (0 where it holds none), by blocks of the window's length: in a line
-    // padded by half a window of nothing on either side, each window is the end of one
-    // block and the start of the next, whose running minimum (maximum) from the block's
-    // start and to its end are taken once.
+    // i + half (0 where it holds none), in a line padded by half a window of nothing on
+    // either side: each value's span doubled in place up to the largest power of two
+    // within the window, a window the least (greatest) of two such spans.
     float* lo = buffer[1].data();
     float* hi = buffer[2].data();
     {
@@ -536,33 +542,40 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
         constexpr float inf = std::numeric_limits<float>::infinity();
         float* forMin = buffer[3].data();
         float* forMax = buffer[4].data();
-        std::fill(forMin, forMin + last, inf);
-        std::fill(forMax, forMax + last, -inf);
-        for (int i = 0; i < n; ++i)
-            if (p.ok[i]) {
-                forMin[i + half] = p.v[i];
-                forMax[i + half] = p.v[i];
+        if (allKnown) {
+            std::fill(forMin, forMin + half, inf);
+            std::fill(forMax, forMax + half, -inf);
+            std::copy(p.v.data(), p.v.data() + n, forMin + half);
+            std::copy(p.v.data(), p.v.data() + n, forMax + half);
+            std::fill(forMin + half + n, forMin + last, inf);
+            std::fill(forMax + half + n, forMax + last, -inf);
+        } else {
+            std::fill(forMin, forMin + last, inf);
+            std::fill(forMax, forMax + last, -inf);
+            for (int i = 0; i < n; ++i)
+                if (p.ok[i]) {
+                    forMin[i + half] = p.v[i];
+                    forMax[i + half] = p.v[i];
+                }
+        }
+        int span = 1;
+        for (; 2 * span <= w; span *= 2) {
+            const int end = last - 2 * span; // the values that now span twice as many
+            int j = 0;
+#ifdef __SSE2__
+            // (each value read before it is written over: in place, four at a time)
+            for (; j + 3 <= end; j += 4) {
+                _mm_storeu_ps(forMin + j, _mm_min_ps(_mm_loadu_ps(forMin + j), _mm_loadu_ps(forMin + j + span)));
+                _mm_storeu_ps(forMax + j, _mm_max_ps(_mm_loadu_ps(forMax + j), _mm_loadu_ps(forMax + j + span)));
             }
-        float* fromMin = buffer[5].data();
-        float* fromMax = buffer[6].data();
-        float* toMin = buffer[7].data();
-        float* toMax = buffer[8].data();
-        for (int b = 0; b < last; b += w) {
-            const int e = std::min(last, b + w);
-            float a = inf, z = -inf;
-            for (int j = b; j < e; ++j) {
-                fromMin[j] = a = std::min(a, forMin[j]);
-                fromMax[j] = z = std::max(z, forMax[j]);
-            }
-            a = inf;
-            z = -inf;
-            for (int j = e - 1; j >= b; --j) {
-                toMin[j] = a = std::min(a, forMin[j]);
-                toMax[j] = z = std::max(z, forMax[j]);
+#endif
+            for (; j <= end; ++j) {
+                forMin[j] = std::min(forMin[j], forMin[j + span]);
+                forMax[j] = std::max(forMax[j], forMax[j + span]);
             }
         }
         for (int i = 0; i < n; ++i) {
-            const float a = std::min(toMin[i], fromMin[i + w - 1]), z = std::max(toMax[i], fromMax[i + w - 1]);
+            const float a = std::min(forMin[i], forMin[i + w - span]), z = std::max(forMax[i], forMax[i + w - span]);
             lo[i] = a == inf ? 0.f : a;
             hi[i] = z == -inf ? 0.f : z;
         }
@@ -578,6 +591,28 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
 #endif
     for (; at < n; ++at)
         code[at] = levelCode(p.v[at], lo[at], hi[at], thr);
+    // Along a line known all along, the side changes only at a sample decided for the
+    // other side: those found by a byte search.
+    const auto cross = [&](int i) {
+        const double mid = (lo[i] + hi[i]) / 2.0;
+        // sub-pixel crossing of the mid level between i-1 and i
+        const double a = p.v[i - 1] - mid, b = p.v[i] - mid;
+        const double t = a != b ? std::clamp(a / (a - b), 0.0, 1.0) : 0.5;
+        push(i - 1 + t + 0.5, state);
+    };
+    if (allKnown) {
+        state = code[0] != 2 ? code[0] : p.v[0] < (lo[0] + hi[0]) / 2.0 ? 1 : 0;
+        for (int i = 1;; ++i) {
+            const void* other = std::memchr(code + i, 1 - state, static_cast<std::size_t>(n - i));
+            if (!other)
+                break;
+            i = static_cast<int>(static_cast<const std::uint8_t*>(other) - code);
+            cross(i);
+            state = 1 - state;
+        }
+        push(n, state);
+        return out;
+    }
     for (int i = 0; i < n; ++i) {
         if (!p.ok[i]) {
             push(i, state < 0 ? 0 : state);
@@ -588,13 +623,8 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
         int k = code[i] == 2 ? state : code[i];
         if (k < 0)
             k = p.v[i] < (lo[i] + hi[i]) / 2.0 ? 1 : 0;
-        if (k != state && state >= 0 && i > 0 && p.ok[i - 1]) {
-            const double mid = (lo[i] + hi[i]) / 2.0;
-            // sub-pixel crossing of the mid level between i-1 and i
-            const double a = p.v[i - 1] - mid, b = p.v[i] - mid;
-            const double t = a != b ? std::clamp(a / (a - b), 0.0, 1.0) : 0.5;
-            push(i - 1 + t + 0.5, state);
-        }
+        if (k != state && state >= 0 && i > 0 && p.ok[i - 1])
+            cross(i);
         state = k;
     }
     push(n, state < 0 ? 0 : state);
