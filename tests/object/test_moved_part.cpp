@@ -10,6 +10,8 @@
 #include <CDetectorUI.h>
 #include <CImageWidgetOverlay.h>
 #include <CMatchingDetectorInfo.h>
+#include <CMatchingDetectorWidget.h>
+#include <CMatchingInspectionTab.h>
 #include <CRoiUI.h>
 #include <Detector.h>
 #include <Dtc_Blob.h>
@@ -17,6 +19,7 @@
 #include <Roi.h>
 #include <Transformation.h>
 
+#include <QComboBox>
 #include <QImage>
 #include <QMap>
 #include <QTemporaryDir>
@@ -251,13 +254,20 @@ TEST(QJMovedPart, ParameterChangedKeepsTheMeasuredRegions)
         CDetectorInfo* info = addedWhileMoved(f.id);
         ASSERT_NE(info, nullptr);
         info->execute();
-        const auto before = checkedPlaces(info, f.places);
+        Places places = f.places;
+        const auto before = checkedPlaces(info, places);
         if (auto* c = qobject_cast<CCaliperDetectorInfo*>(info)) {
             // another kind of probe places its regions anew, where they are shown
             c->setProbeType(c->caliper()->m_eProbeType == 0 ? 2 : 0, true);
         } else if (auto* m = qobject_cast<CMatchingDetectorInfo*>(info)) {
             m->detector()->m_dResultMin = 0.4;
             m->teachFromPattern();
+            // position control brings its own region around the taught place
+            auto* host = static_cast<CMatchingDetectorWidget*>(CDalvin::getInstance()->getNavigatable(QString::fromLatin1(f.id))->widget());
+            host->updateData(m);
+            host->inspectionTab()->positionControlBox()->setCurrentIndex(1);
+            ASSERT_NE(m->imageWidgetOverlay()->roiAt(3), nullptr);
+            places.push_back({3, 2});
         } else {
             QMap<QString, QString> map;
             info->getData(&map);
@@ -268,9 +278,9 @@ TEST(QJMovedPart, ParameterChangedKeepsTheMeasuredRegions)
         }
         // the tool page shows what was set, and hands it back when the job is saved
         CDalvin::getInstance()->getNavigatable(QString::fromLatin1(f.id))->updateData(info);
-        const auto after = checkedPlaces(info, f.places);
+        const auto after = checkedPlaces(info, places);
         if (!qobject_cast<CCaliperDetectorInfo*>(info))
             for (size_t i = 0; i < before.size() && i < after.size(); ++i) expectSamePlace(after[i], before[i], 1e-3, "kept place");
-        expectSameAfterReopen(info, f.places);
+        expectSameAfterReopen(info, places);
     }
 }
