@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -20,6 +21,12 @@ using namespace correlation3b;
 
 // Never-computed score map cells.
 constexpr float kNoScore = -1000.0f;
+// Other places of the coarsest level followed to full resolution: at most this
+// many, scoring at most this much below its best.
+constexpr int kOtherPlaces = 2;
+constexpr float kOtherPlaceReach = 0.02f;
+// ... and only where that best scores at least this much.
+constexpr float kOtherPlaceFloor = 0.7f;
 
 void setRectangle(CRoi_Rectangle& rect, double centreRow, double centreCol, double halfHeight,
                   double halfWidth, double angle)
@@ -117,6 +124,11 @@ public:
 
     bool empty() const { return m_cells.empty(); }
 
+    int row0() const { return m_row0; }
+    int col0() const { return m_col0; }
+    int rows() const { return m_rows; }
+    int cols() const { return m_cols; }
+
     float* cell(int r, int c)
     {
         if (m_cells.empty() || r < m_row0 || c < m_col0 || r >= m_row0 + m_rows || c >= m_col0 + m_cols)
@@ -127,6 +139,13 @@ public:
 private:
     int m_row0 = 0, m_col0 = 0, m_rows = 0, m_cols = 0;
     std::vector<float> m_cells;
+};
+
+// A place a level's search scored, in that level's pixels.
+struct LevelPlace
+{
+    float score = -1.0f;
+    int row = 0, col = 0;
 };
 
 // One level's exhaustive search over the candidate lines.
@@ -159,11 +178,18 @@ public:
         m_varianceP = variance;
     }
     void keepMap() { m_map = ScoreMap(m_lines, m_rowLo, m_rowHi, m_colLo, m_colHi); }
+    // The map kept for other places than the best, not for its sub-pixel position.
+    void keepMapForPlaces()
+    {
+        keepMap();
+        m_interpolate = false;
+    }
     void useRectangleWindows(const unsigned char* pattern, const int* offsets);
     // 0, 4 (time-out) or -1 (bad mode, checked once a candidate is computed).
     int scan(int mode, int timeoutMs, TimerData* timer);
     bool found() const { return m_haveBest; }
     void result(float* score, float* row, float* column);
+    std::vector<LevelPlace> otherPlaces(int radius, float below, int most);
 
 private:
     // Candidate range of a line: inside the margins, and every pixel read inside the image.
@@ -193,6 +219,7 @@ private:
     float m_best = -1.0f;
     int m_bestRow = 0, m_bestCol = 0;
     bool m_haveBest = false;
+    bool m_interpolate = true;
 };
 
 // An upright pattern without mask gets its window sums from integral images over the
@@ -347,7 +374,7 @@ void LevelSearch::result(float* score, float* row, float* column)
     *score = scoreOf(m_best);
     *row = static_cast<float>(m_bestRow);
     *column = static_cast<float>(m_bestCol);
-    if (m_map.empty() || m_bestRow <= 0 || m_bestCol <= 0)
+    if (m_map.empty() || !m_interpolate || m_bestRow <= 0 || m_bestCol <= 0)
         return;
     auto triple = [&](int dr, int dc, float* v) -> bool {
         bool usable = true;
@@ -376,12 +403,65 @@ void LevelSearch::result(float* score, float* row, float* column)
     }
 }
 
-}  // namespace
+// Local maxima of the score map apart from the best, each more than `radius`
+// from the best and from each other, scoring at most `below` less than the
+// best: the places a look-alike could have beaten on this level although the
+// pattern itself lies there. Best first, at most `most`.
+std::vector<LevelPlace> LevelSearch::otherPlaces(int radius, float below, int most)
+{
+    std::vector<LevelPlace> found;
+    if (m_map.empty() || !m_haveBest || most <= 0)
+        return found;
+    // compared in the map's own terms, the square of the score
+    const float floor = std::max(0.0f, scoreOf(m_best) - below);
+    const float rawFloor = floor * floor;
+    std::vector<LevelPlace> peaks;
+    for (int r = m_map.row0(); r < m_map.row0() + m_map.rows(); ++r) {
+        const float* line = m_map.cell(r, m_map.col0());
+        for (int c = m_map.col0(); c < m_map.col0() + m_map.cols(); ++c) {
+            const float v = line[c - m_map.col0()];
+            if (v < rawFloor || v <= 0.0f)
+                continue;
+            bool peak = true;
+            for (int dr = -1; dr <= 1 && peak; ++dr)
+                for (int dc = -1; dc <= 1 && peak; ++dc) {
+                    const float* n = m_map.cell(r + dr, c + dc);
+                    // ties go to the first in scan order
+                    peak = !n || (dr == 0 && dc == 0) || *n < v || (*n == v && (dr > 0 || (dr == 0 && dc > 0)));
+                }
+            if (peak)
+                peaks.push_back({scoreOf(v), r, c});
+        }
+    }
+    std::stable_sort(peaks.begin(), peaks.end(), [](const LevelPlace& a, const LevelPlace& b) { return a.score > b.score; });
+    auto apart = [radius](const LevelPlace& a, int row, int col) {
+        return std::abs(a.row - row) > radius || std::abs(a.col - col) > radius;
+    };
+    for (const LevelPlace& p : peaks) {
+        if (static_cast<int>(found.size()) >= most)
+            break;
+        if (!apart(p, m_bestRow, m_bestCol))
+            continue;
+        bool alone = true;
+        for (const LevelPlace& q : found)
+            alone = alone && apart(p, q.row, q.col);
+        if (alone)
+            found.push_back(p);
+    }
+    return found;
+}
 
-int Correlation3B_FindInLevel(CImage* pattern, CImage* image, const int* offsets, float mean,
-                              float variance, float halfRows, float halfColumns, int mode,
-                              CRoi* searchRect, int timeoutMs, float* score, float* row,
-                              float* column, int* found)
+// Which other places a level's search reports besides its best.
+struct PlaceRequest
+{
+    int radius;
+    float below;
+    int most;
+};
+
+int findInLevel(CImage* pattern, CImage* image, const int* offsets, float mean, float variance, float halfRows,
+                float halfColumns, int mode, CRoi* searchRect, int timeoutMs, float* score, float* row, float* column,
+                int* found, const PlaceRequest* request, std::vector<LevelPlace>* places)
 {
     TimerData timer;
     TimerStart(&timer);
@@ -412,6 +492,8 @@ int Correlation3B_FindInLevel(CImage* pattern, CImage* image, const int* offsets
     LevelSearch search(planeOf(pattern), image, offsets, static_cast<int>(n64), lines, halfRows, halfColumns);
     if ((mode == 0 || mode == 1) && lines.count > 0)
         search.keepMap();
+    else if (request && lines.count > 0)
+        search.keepMapForPlaces();
     search.useRectangleWindows(planeOf(pattern), offsets);
     search.setPatternStatistics(mean, variance);
     const int result = search.scan(mode, timeoutMs, &timer);
@@ -421,7 +503,20 @@ int Correlation3B_FindInLevel(CImage* pattern, CImage* image, const int* offsets
         return 0;
     search.result(score, row, column);
     *found = 1;
+    if (request && places)
+        *places = search.otherPlaces(request->radius, request->below, request->most);
     return 0;
+}
+
+}  // namespace
+
+int Correlation3B_FindInLevel(CImage* pattern, CImage* image, const int* offsets, float mean,
+                              float variance, float halfRows, float halfColumns, int mode,
+                              CRoi* searchRect, int timeoutMs, float* score, float* row,
+                              float* column, int* found)
+{
+    return findInLevel(pattern, image, offsets, mean, variance, halfRows, halfColumns, mode, searchRect, timeoutMs,
+                       score, row, column, found, nullptr, nullptr);
 }
 
 namespace {
@@ -573,6 +668,9 @@ struct PyramidSearch {
     int timeoutMs;
     TimerData* timer;
     int64_t offsetRoom; // the offsets array holds one entry per pixel of pattern level 0
+    // the level whose offsets the offsets array holds, and their rounding
+    mutable int offsetsLevel = -1;
+    mutable double offsetsBiasRow = 0.0, offsetsBiasCol = 0.0;
 
     // Geometry of the unpacked pattern on a level.
     bool levelShape(int k, int* rows, int* cols) const
@@ -587,8 +685,9 @@ struct PyramidSearch {
 };
 
 // Searches level k of the image around the coarser level's candidate (or in the search
-// rectangle at the top) and moves the candidate to this level. 0, 1 failed, 4 timed out.
-int searchLevel(const PyramidSearch& p, int k, CImage* level, Candidate& cand)
+// rectangle at the top) and moves the candidate to this level; with `others`, the other
+// places of the level that come close to it as candidates too. 0, 1 failed, 4 timed out.
+int searchLevel(const PyramidSearch& p, int k, CImage* level, Candidate& cand, std::vector<Candidate>* others = nullptr)
 {
     int rows = 0, cols = 0;
     if (!p.levelShape(k, &rows, &cols) || !p.patternPyramid[k]) {
@@ -598,11 +697,18 @@ int searchLevel(const PyramidSearch& p, int k, CImage* level, Candidate& cand)
     }
     const unsigned char* mask = p.maskPyramid ? planeOf(p.maskPyramid[k]) : nullptr;
     const int64_t pixels = static_cast<int64_t>(rowsOf(p.patternPyramid[k])) * colsOf(p.patternPyramid[k]);
-    double biasRow = 0.0, biasCol = 0.0;
-    const int result = patternOffsets(rows, cols, mask, p.maskPyramid != nullptr, pixels, p.offsetRoom, colsOf(level),
-                                      p.turn, p.timeoutMs, p.timer, p.offsets, &biasRow, &biasCol);
-    if (result != 0)
-        return result;
+    double biasRow = p.offsetsBiasRow, biasCol = p.offsetsBiasCol;
+    // the other places of a level are searched with the offsets of its best
+    if (p.offsetsLevel != k) {
+        p.offsetsLevel = -1;
+        const int result = patternOffsets(rows, cols, mask, p.maskPyramid != nullptr, pixels, p.offsetRoom,
+                                          colsOf(level), p.turn, p.timeoutMs, p.timer, p.offsets, &biasRow, &biasCol);
+        if (result != 0)
+            return result;
+        p.offsetsLevel = k;
+        p.offsetsBiasRow = biasRow;
+        p.offsetsBiasCol = biasCol;
+    }
 
     CRoi_Rectangle rect;
     levelSearchRect(cand, k, rows, cols, biasRow, biasCol, p.turn, p.searchRect, rect);
@@ -623,9 +729,12 @@ int searchLevel(const PyramidSearch& p, int k, CImage* level, Candidate& cand)
     rotatedHalfExtents(rows, cols, p.turn.absSin, p.turn.absCos, &halfRows, &halfCols);
     float levelScore = -1.0f, levelRow = 0.0f, levelCol = 0.0f;
     int levelFound = 0;
-    const int rc = Correlation3B_FindInLevel(p.patternPyramid[k], level, p.offsets, p.means[k], p.variances[k],
-                                             halfRows, halfCols, k > 0 ? 2 : 1, &rect, levelTimeout, &levelScore,
-                                             &levelRow, &levelCol, &levelFound);
+    // Apart by more than half the pattern, within kOtherPlaceReach of the best score.
+    const PlaceRequest request{std::max(1, std::min(rows, cols) / 2), kOtherPlaceReach, kOtherPlaces};
+    std::vector<LevelPlace> places;
+    const int rc = findInLevel(p.patternPyramid[k], level, p.offsets, p.means[k], p.variances[k], halfRows, halfCols,
+                               k > 0 ? 2 : 1, &rect, levelTimeout, &levelScore, &levelRow, &levelCol, &levelFound,
+                               others ? &request : nullptr, &places);
     if (rc == 4) {
         LogMessage(2, "Warning: Correlation3B_Find() timed out.\n");
         return 4;
@@ -638,6 +747,16 @@ int searchLevel(const PyramidSearch& p, int k, CImage* level, Candidate& cand)
     cand.row = levelRow;
     cand.column = levelCol;
     cand.score = levelScore;
+    if (others) {
+        others->clear();
+        for (const LevelPlace& place : places) {
+            Candidate other = cand;
+            other.row = static_cast<float>(place.row);
+            other.column = static_cast<float>(place.col);
+            other.score = place.score;
+            others->push_back(other);
+        }
+    }
     return 0;
 }
 
@@ -683,10 +802,40 @@ int Correlation3B_Find(CImage* image, CImage** patternPyramid, CImage** maskPyra
     if (const int rc = buildImagePyramid(image, areas, numLevels, timeoutMs, &timer, owned, levels); rc != 0)
         return rc;
 
-    int result = 0;
+    // The coarsest level's best place is followed down to level 0, and so are
+    // the places that come close to it there as long as they stay close to the
+    // best of each finer level: a look-alike can beat the pattern on a coarse
+    // level (a round hole beside the taught one, 0.997 against 1.0 at full
+    // resolution), and followed alone it was taken for the match.
+    const int top = numLevels - 1;
+    std::vector<Candidate> others;
     Candidate cand;
-    for (int k = numLevels - 1; k >= 0 && result == 0; --k)
+    int result = searchLevel(search, top, levels[top], cand, top > 0 ? &others : nullptr);
+    // a poor best has no look-alike worth the time: the pattern is not there as taught
+    if (!cand.found || cand.score < kOtherPlaceFloor)
+        others.clear();
+    for (int k = top - 1; k >= 0 && result == 0; --k) {
         result = searchLevel(search, k, levels[k], cand);
+        if (result != 0)
+            break;
+        float best = cand.found ? cand.score : -1.0f;
+        for (Candidate& other : others) {
+            const int rc = searchLevel(search, k, levels[k], other);
+            if (rc == 4)
+                result = 4;
+            if (rc != 0)
+                other.found = false;
+            else if (other.found)
+                best = std::max(best, other.score);
+        }
+        others.erase(std::remove_if(others.begin(), others.end(),
+                                    [best](const Candidate& c) { return !c.found || c.score < best - kOtherPlaceReach; }),
+                     others.end());
+    }
+    if (result == 0)
+        for (const Candidate& other : others)
+            if (!cand.found || other.score > cand.score)
+                cand = other;
 
     // Only a search that went down to level 0 has a position in image pixels;
     // a coarse level's candidate lies in that level's grid.

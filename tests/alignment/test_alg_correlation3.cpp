@@ -100,6 +100,43 @@ TEST_F(AlgCorrelation3Test, FindsPatternTouchingTheImageEdges)
     }
 }
 
+// The demo part's right round hole taught with the left one in the search
+// region too: the pattern is found on itself, its turns searched or not, on
+// the part as taught and moved. The coarsest pyramid level scored the left
+// hole a little above the right one, and the search followed that place alone
+// to full resolution (99.7 there against the taught hole's 100).
+TEST_F(AlgCorrelation3Test, TaughtHoleBeatsTheLookAlikeBesideIt)
+{
+    struct Case
+    {
+        int half;
+        bool turns;
+        double dRow, dCol;
+    };
+    const Case cases[] = {{40, true, 0, 0},  {33, false, 0, 0},  {40, false, 0, 0},
+                          {40, true, 15, 30}, {33, true, 15, 30}, {40, false, 15, 30}};
+    const cv::Mat image = bracket();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "half " << c.half << (c.turns ? " turned" : "") << " moved " << c.dRow
+                                        << "," << c.dCol);
+        alg = std::make_unique<CAlg_Correlation3>(image.rows, image.cols);
+        if (c.turns) {
+            alg->m_dAngleStart = -M_PI / 4;
+            alg->m_dAngleExtent = M_PI / 2;
+            alg->m_dAngleStep = M_PI / 180;
+        }
+        ASSERT_EQ(alg->SetRoi(new CRoi_Rectangle(185, 330, 100, 160), 0), 0);
+        ASSERT_EQ(alg->SetRoi(new CRoi_Rectangle(180, 440, c.half, c.half), 1), 0);
+        ASSERT_EQ(teach(image), 0);
+        ASSERT_EQ(alg->SetRoi(new CRoi_Rectangle(185 + c.dRow, 330 + c.dCol, 100, 160), 0), 0);
+        ASSERT_EQ(execute(shifted(image, c.dRow, c.dCol)), 0);
+        ASSERT_EQ(alg->m_nNumInstances, 1);
+        EXPECT_NEAR(alg->m_dRow, 180 + c.dRow, 0.3);
+        EXPECT_NEAR(alg->m_dCol, 440 + c.dCol, 0.3);
+        EXPECT_GT(alg->m_dResult, 99.9);
+    }
+}
+
 TEST_F(AlgCorrelation3Test, LevelChangeRebuildsPyramid)
 {
     ASSERT_EQ(teach(base), 0);

@@ -14,6 +14,7 @@
 #include <CImageWindow.h>
 #include <CMainWindow.h>
 #include <CResultBar.h>
+#include <CThresholdBase.h>
 #include <CSensor.h>
 #include <Dtc_Blob.h>
 #include <Dtc_Caliper.h>
@@ -816,4 +817,52 @@ TEST_F(AlignmentWindowPath, ResultBarsStandOverTheOtherDetectorsTints)
     ASSERT_TRUE(shot.rect().contains(fill));
     const QColor expected = bar->isPass() ? QColor(40, 190, 60) : QColor(220, 40, 40);
     EXPECT_EQ(QColor(shot.pixel(fill)).name().toStdString(), expected.name().toStdString());
+}
+
+// A matching alignment taught on the part's right round hole, its search
+// region holding the left one too: its reference is the taught hole, so the
+// job keeps its pose on the taught image and follows the part when it lies
+// shifted. The pattern search found the left hole there (a coarse pyramid
+// level scored it above the taught one) and took it as the reference: the job
+// moved by 240 px wherever the search found the right hole.
+TEST_F(AlignmentWindowPath, AlignmentTaughtOnOneOfTwoAlikeHolesKeepsThatOne)
+{
+    for (const QString& kind : {kPatternAlignment, kContourAlignment}) {
+        SCOPED_TRACE(kind.toStdString());
+        CMainWindow* win = startProgram();
+        ASSERT_NE(win, nullptr);
+        CDetectorInfo* brightness = addFromToolList(win, "Navigatable.Detector.Brightness");
+        ASSERT_NE(brightness, nullptr);
+        dragRegionTo(win, brightness, 0, 340, 232);
+        CDetectorInfo* info = addFromToolList(win, kind);
+        ASSERT_NE(info, nullptr);
+        placeRegion(info, 0, CRoi_Rectangle(185, 330, 100, 160, 0));
+        dragRegionTo(win, info, 1, 180, 440);
+        const CAlignment* a = info->alignmentDetector();
+        ASSERT_TRUE(a->m_bTaught);
+        EXPECT_NEAR(a->m_TeachPose.m_dRow, 180.0, 1.0);
+        EXPECT_NEAR(a->m_TeachPose.m_dCol, 440.0, 1.0);
+        CJob* job = fw->activeJob();
+        win->onRunJob();
+        QApplication::processEvents();
+        ASSERT_TRUE(a->m_bPass);
+        EXPECT_NEAR(job->transformation().m_dRow, 0.0, 0.05);
+        EXPECT_NEAR(job->transformation().m_dCol, 0.0, 0.05);
+        const double taught = brightness->detector()->m_dResult;
+
+        const QImage original = fw->sensor()->currentImage();
+        QImage moved(original.size(), original.format());
+        moved.fill(original.pixel(0, 0));
+        {
+            QPainter p(&moved);
+            p.drawImage(QPoint(30, 15), original);
+        }
+        fw->sensor()->setCurrentImage(moved);
+        win->onRunJob();
+        QApplication::processEvents();
+        ASSERT_TRUE(a->m_bPass);
+        EXPECT_NEAR(job->transformation().m_dRow, 15.0, 0.5);
+        EXPECT_NEAR(job->transformation().m_dCol, 30.0, 0.5);
+        EXPECT_NEAR(brightness->detector()->m_dResult, taught, 1.0);
+    }
 }
