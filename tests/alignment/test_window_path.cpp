@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -116,13 +117,24 @@ bool answeringFileChooser(const QString& path, QStringList* messages, Call call)
     return taken;
 }
 
+bool isTransitionBox(const QComboBox* box) { return box->count() == 2 && box->itemText(1) == QStringLiteral("dark/light"); }
+
 // Chooses "dark/light" in both transition boxes of the edge alignment's page
-// (its edges seen from outside the bright part); returns how many it set.
+// (its edges seen from outside the bright part), its tab brought forward (a
+// colour sensor shows the channel first); returns how many it set.
 int chooseDarkToLight(CMainWindow* win)
 {
+    for (QTabWidget* tabs : win->findChildren<QTabWidget*>()) {
+        for (int t = 0; tabs->isVisible() && t < tabs->count(); ++t) {
+            const QList<QComboBox*> boxes = tabs->widget(t)->findChildren<QComboBox*>();
+            if (std::any_of(boxes.begin(), boxes.end(), isTransitionBox))
+                tabs->setCurrentIndex(t);
+        }
+    }
+    QApplication::processEvents();
     int changed = 0;
     for (QComboBox* box : win->findChildren<QComboBox*>()) {
-        if (!box->isVisible() || box->count() != 2 || box->itemText(1) != QStringLiteral("dark/light"))
+        if (!box->isVisible() || !isTransitionBox(box))
             continue;
         box->setCurrentIndex(1);
         ++changed;
@@ -174,9 +186,9 @@ protected:
     void TearDown() override { CDalvin::destroyInstance(); }
 
     // A fresh framework (the program started anew) and its main window at 1280x800.
-    CMainWindow* startProgram()
+    CMainWindow* startProgram(const SensorCase& sensor = kObjectSensor)
     {
-        fw = freshFramework(kObjectSensor);
+        fw = freshFramework(sensor);
         CMainWindow* win = fw->mainWindow();
         if (win) {
             win->resize(1280, 800);
@@ -864,5 +876,93 @@ TEST_F(AlignmentWindowPath, AlignmentTaughtOnOneOfTwoAlikeHolesKeepsThatOne)
         EXPECT_NEAR(job->transformation().m_dRow, 15.0, 0.5);
         EXPECT_NEAR(job->transformation().m_dCol, 30.0, 0.5);
         EXPECT_NEAR(brightness->detector()->m_dResult, taught, 1.0);
+    }
+}
+
+// The edge alignment made to lose its edges: its horizontal search region
+// dragged onto the background, or (colour sensor) a channel chosen in which
+// the grey part shows none. It has no reference then, and the brightness
+// detector looks where it was taught, in the session and after saving and
+// opening the job again. The failed teach kept the reference taken before;
+// the saved job read it as taught, missed the edges and failed the brightness
+// detector that passed in the session.
+TEST_F(AlignmentWindowPath, EdgeAlignmentThatLostItsEdgesStaysUntaughtAfterReopen)
+{
+    const SensorCase allRound{"Sensor.7", "bracket.png", kObjectSensor.plugin};
+    struct Case
+    {
+        const char* name;
+        const SensorCase& sensor;
+        const char* channel; // chosen on the channel tab, or none: the region dragged
+    };
+    const Case cases[] = {{"region on the background", kObjectSensor, nullptr},
+                          {"channel without edges", allRound, "Saturation"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainWindow* win = startProgram(c.sensor);
+        ASSERT_NE(win, nullptr);
+        CDetectorInfo* brightness = addFromToolList(win, "Navigatable.Detector.Brightness");
+        ASSERT_NE(brightness, nullptr);
+        dragRegionTo(win, brightness, 0, 340, 232);
+        CDetectorInfo* edge = addFromToolList(win, kEdgeAlignment);
+        ASSERT_NE(edge, nullptr);
+        dragRegionTo(win, edge, 1, 110, 360);
+        ASSERT_EQ(chooseDarkToLight(win), 2);
+        win->onRunJob();
+        QApplication::processEvents();
+        ASSERT_TRUE(edge->alignmentDetector()->m_bPass);
+
+        if (c.channel) {
+            // on the channel tab of the edge alignment's page
+            const QString channel = QString::fromLatin1(c.channel);
+            auto channelBox = [&channel](const QComboBox* box) { return box->findText(channel) >= 0; };
+            for (QTabWidget* tabs : win->findChildren<QTabWidget*>()) {
+                for (int t = 0; tabs->isVisible() && t < tabs->count(); ++t) {
+                    const QList<QComboBox*> boxes = tabs->widget(t)->findChildren<QComboBox*>();
+                    if (std::any_of(boxes.begin(), boxes.end(), channelBox))
+                        tabs->setCurrentIndex(t);
+                }
+            }
+            QApplication::processEvents();
+            int chosen = 0;
+            for (QComboBox* box : win->findChildren<QComboBox*>()) {
+                const int index = box->findText(channel);
+                if (box->isVisible() && index >= 0) {
+                    box->setCurrentIndex(index);
+                    ++chosen;
+                }
+            }
+            ASSERT_EQ(chosen, 1);
+        } else {
+            dragRegionTo(win, edge, 0, 440, 560);
+        }
+        win->onRunJob();
+        QApplication::processEvents();
+        EXPECT_FALSE(edge->alignmentDetector()->m_bTaught);
+        const QList<Outcome> session = outcomes(fw->activeJob());
+        ASSERT_EQ(session.size(), 2);
+        EXPECT_TRUE(session.at(0).pass);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("edge.zjob"));
+        QStringList messages;
+        ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onSaveJobAs(); }))
+            << messages.join(" | ").toStdString();
+        EXPECT_TRUE(win->close());
+        win = startProgram(c.sensor);
+        ASSERT_NE(win, nullptr);
+        ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onOpenJob(); }))
+            << messages.join(" | ").toStdString();
+        win->onRunJob();
+        QApplication::processEvents();
+        CJob* job = fw->activeJob();
+        ASSERT_EQ(job->detectorCount(), 2);
+        EXPECT_FALSE(job->detectorInfoAt(1)->alignmentDetector()->m_bTaught);
+        const QList<Outcome> reopened = outcomes(job);
+        for (int i = 0; i < session.size(); ++i) {
+            SCOPED_TRACE(session.at(i).name.toStdString());
+            EXPECT_EQ(reopened.at(i).pass, session.at(i).pass);
+            EXPECT_NEAR(reopened.at(i).result, session.at(i).result, 0.01);
+        }
     }
 }

@@ -410,7 +410,11 @@ bool CEdgeAlignmentInfo::runOnCurrentImage(bool teach)
     }
     if (teach) {
         if (m_pAlgorithm->Teach(image.get()) != 0 || !m_pAlgorithm->m_bTaught) {
-            // Not taught: no result and no pose to show.
+            // Not taught: no result and no pose to show, and no reference
+            // either. A saved job holding the one taken before would read as
+            // taught, miss the edges there and fail the others, which look
+            // where they were taught in this session.
+            m_pAlgorithm->m_TeachPose = CTransformation();
             m_pAlgorithm->ResetResults();
             updateResult();
         } else {
