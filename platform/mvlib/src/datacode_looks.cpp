@@ -421,7 +421,18 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
         if (angle < 0 || angle < 3 || angle > 87)
             return;
         const double diag = std::hypot(win.cols, win.rows);
-        const cv::Size size(static_cast<int>(diag) + 2, static_cast<int>(diag) + 2);
+        cv::Size size(static_cast<int>(diag) + 2, static_cast<int>(diag) + 2);
+        // A Data Matrix is read on the box of the turned window within the square of its
+        // diagonal, whose corners of smeared border pixels the decoder binarized and traced
+        // at full cost. The box is cut from the square by whole blocks of the binarizer's
+        // 8 pixels on either side, so its centre lines and its grid of blocks are the
+        // square's (cut otherwise, the reads changed).
+        if (search.kind == Kind::DataMatrix) {
+            const double c = std::fabs(std::cos(angle * CV_PI / 180)), s = std::fabs(std::sin(angle * CV_PI / 180));
+            const int cutX = (size.width - static_cast<int>(win.cols * c + win.rows * s) - 2) / 2 / 8 * 8;
+            const int cutY = (size.height - static_cast<int>(win.cols * s + win.rows * c) - 2) / 2 / 8 * 8;
+            size = cv::Size(size.width - 2 * std::max(0, cutX), size.height - 2 * std::max(0, cutY));
+        }
         cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(win.cols / 2.0f, win.rows / 2.0f), angle, 1.0);
         rot.at<double>(0, 2) += (size.width - win.cols) / 2.0;
         rot.at<double>(1, 2) += (size.height - win.rows) / 2.0;
