@@ -501,6 +501,120 @@ TEST_F(FrameworkTest, ResultBarsOfRegionsInOnePlaceStandSideBySideInsideTheImage
     EXPECT_EQ(infos[2]->imageWidgetOverlay()->resultBar()->x(), int(region.right()) + 10);
 }
 
+// A bar or region number drawn over a neighbour's region hid the image that
+// neighbour looks at, and after a run the verdict colours ran together: beside
+// its own region there is room off the others, and it stands there.
+struct NeighbourLayout
+{
+    const char* name;
+    QRectF own;
+    double ownAngle;
+    QVector<QPair<QRectF, double>> others;
+};
+
+static QPolygonF regionPolygon(const QRectF& r, double angle)
+{
+    QTransform t;
+    t.translate(r.center().x(), r.center().y());
+    t.rotate(-angle);
+    return t.map(QPolygonF(r.translated(-r.center())));
+}
+
+TEST_F(FrameworkTest, ResultBarsKeepOffNeighbouringRegionsWhereThereIsRoom)
+{
+    const QVector<NeighbourLayout> layouts = {
+        {"neighbour on the right", QRectF(40, 80, 60, 50), 0, {{QRectF(105, 60, 60, 90), 0}}},
+        {"neighbours on both sides of a tall region", QRectF(150, 60, 60, 160), 0,
+         {{QRectF(215, 150, 100, 80), 0}, {QRectF(80, 150, 65, 80), 0}}},
+        {"a turned neighbour on the right", QRectF(60, 100, 60, 50), 0, {{QRectF(125, 95, 70, 60), 30}}},
+        {"a turned region, its neighbour on the right", QRectF(60, 90, 70, 50), 40, {{QRectF(140, 60, 60, 120), 0}}},
+        {"at the image's right edge, a neighbour on its left", QRectF(262, 40, 58, 120), 0,
+         {{QRectF(200, 120, 58, 60), 0}}},
+        {"within a search region, beside a neighbour", QRectF(40, 60, 60, 50), 0,
+         {{QRectF(0, 0, 320, 240), 0}, {QRectF(104, 40, 60, 90), 0}}},
+    };
+    CImageWidget* w = fw->mainWindow()->imageWindow()->imageWidget();
+    for (const NeighbourLayout& layout : layouts) {
+        while (fw->activeJob() && fw->activeJob()->detectorCount() > 0) fw->removeDetector(0);
+        QList<CDetectorInfo*> infos;
+        for (int i = 0; i <= layout.others.size(); ++i) infos << fw->addDetector(QString::fromLatin1(kFakeId), QStringLiteral("D%1").arg(i));
+        w->setImage(QImage(320, 240, QImage::Format_Grayscale8));
+        fw->mainWindow()->imageWindow()->setZoomIndex(4); // 100 %
+        infos[0]->imageWidgetOverlay()->getROIs().first()->setRoiUICordinates(layout.own, layout.ownAngle, true);
+        for (int i = 0; i < layout.others.size(); ++i)
+            infos[i + 1]->imageWidgetOverlay()->getROIs().first()->setRoiUICordinates(layout.others[i].first,
+                                                                                       layout.others[i].second, true);
+        fw->runJob();
+        QRect first;
+        for (int paint = 0; paint < 2; ++paint) {
+            w->grab();
+            CResultBar* bar = infos[0]->imageWidgetOverlay()->resultBar();
+            ASSERT_TRUE(bar);
+            // the next paint leaves it where it is
+            if (paint == 0) first = bar->geometry();
+            EXPECT_EQ(bar->geometry(), first) << layout.name;
+            // the bar and the value under it
+            const QFontMetrics fm(w->font());
+            const QRectF taken = QRectF(bar->geometry()).adjusted(0, 0, 0, bar->hasHBar() ? fm.height() + 1 : 0);
+            const QRectF own = regionPolygon(layout.own, layout.ownAngle).boundingRect();
+            EXPECT_TRUE(QRectF(0, 0, 320, 240).contains(taken)) << layout.name;
+            EXPECT_TRUE(own.adjusted(-80, -90, 80, 90).contains(taken)) << layout.name << ": far from its region";
+            for (int i = 0; i < layout.others.size(); ++i) {
+                const QRectF other = layout.others[i].first;
+                if (other.contains(own)) continue;
+                const QPolygonF covered = regionPolygon(other, layout.others[i].second).intersected(QPolygonF(taken));
+                EXPECT_LT(covered.boundingRect().width() * covered.boundingRect().height(), 4.0)
+                    << layout.name << ": the bar at " << taken.x() << "," << taken.y() << " covers region " << i + 1;
+            }
+            // no other bar under it
+            for (int i = 1; i < infos.size(); ++i)
+                EXPECT_FALSE(infos[i]->imageWidgetOverlay()->resultBar()->geometry().intersects(bar->geometry())) << layout.name;
+        }
+    }
+    // No room beside the region: the bar stands where it did, beside it.
+    while (fw->activeJob() && fw->activeJob()->detectorCount() > 0) fw->removeDetector(0);
+    QList<CDetectorInfo*> infos;
+    for (const char* name : {"A", "B", "C"}) infos << fw->addDetector(QString::fromLatin1(kFakeId), name);
+    w->setImage(QImage(320, 240, QImage::Format_Grayscale8));
+    fw->mainWindow()->imageWindow()->setZoomIndex(4);
+    infos[0]->imageWidgetOverlay()->getROIs().first()->setRoiUICordinates(QRectF(20, 20, 60, 50), 0, true);
+    infos[1]->imageWidgetOverlay()->getROIs().first()->setRoiUICordinates(QRectF(82, 0, 238, 240), 0, true);
+    infos[2]->imageWidgetOverlay()->getROIs().first()->setRoiUICordinates(QRectF(0, 72, 82, 168), 0, true);
+    fw->runJob();
+    w->grab();
+    EXPECT_EQ(infos[0]->imageWidgetOverlay()->resultBar()->x(), 90);
+}
+
+#include "OverlayPlacement.h"
+
+// A region's number above its top left corner stands off a region just above.
+TEST(OverlayPlacementTest, RegionNumbersKeepOffNeighbouringRegions)
+{
+    struct Case
+    {
+        const char* name;
+        QRectF own;
+        QRectF other;
+        double otherAngle;
+    };
+    const QSizeF label(8, 15);
+    for (const Case& c : {Case{"a region just above", QRectF(100, 100, 60, 40), QRectF(90, 40, 100, 55), 0},
+                          Case{"a turned region just above", QRectF(100, 100, 60, 40), QRectF(80, 55, 90, 30), 20},
+                          Case{"at the image's top, a region beside", QRectF(40, 2, 60, 40), QRectF(20, 0, 18, 60), 0}}) {
+        OverlayPlacement::begin(QRectF(0, 0, 320, 240));
+        OverlayPlacement::addRegion(c.own);
+        const QPolygonF corners = regionPolygon(c.other, c.otherAngle);
+        OverlayPlacement::addRegion(corners.boundingRect(), c.otherAngle != 0 ? corners : QPolygonF());
+        const QRectF wanted(QPointF(c.own.left() + 2, c.own.top() - 15), label);
+        const QRectF at = OverlayPlacement::place(wanted, c.own);
+        OverlayPlacement::end();
+        EXPECT_FALSE(OverlayPlacement::covers(at, {corners.boundingRect(), c.otherAngle != 0 ? corners : QPolygonF()}))
+            << c.name << ": " << at.x() << "," << at.y();
+        EXPECT_TRUE(QRectF(0, 0, 320, 240).contains(at)) << c.name;
+        EXPECT_TRUE(c.own.adjusted(-24, -20, 24, 20).contains(at)) << c.name << ": " << at.x() << "," << at.y();
+    }
+}
+
 // A region that keeps its place from a larger image lies beyond a smaller one;
 // the view takes it in, and its bar stands beside it there, not at the image's
 // edge where it would seem to belong to whatever is drawn there.

@@ -267,6 +267,19 @@ void CImageWidget::paintEvent(QPaintEvent*)
     // view takes in beyond it, so that those of a region beyond the image stand by it.
     const QRectF content = contentRect();
     OverlayPlacement::begin(m_image.isNull() ? QRectF(rect()) : QRectF(content.topLeft() * m_dZoom, content.size() * m_dZoom));
+    // Every region shown before any label or bar: one drawn early keeps off those drawn later too.
+    for (int i = -1; i < m_overlays.size(); ++i) {
+        CImageWidgetOverlay* o = i < 0 ? m_focus : m_overlays[i];
+        if (!o || !o->isActive() || !o->isEnabled()) continue;
+        if (i >= 0 && (o == m_focus || !m_shown.value(i))) continue;
+        if (i < 0 && m_overlays.contains(o) && !m_shown.value(m_overlays.indexOf(o))) continue;
+        for (const CRoiUI* roi : qAsConst(o->getROIs())) {
+            // a found code or part moves with every run: kept off, bars would jump from run to run
+            if (!roi || !roi->isShown() || !roi->isValid() || roi->isResultROI()) continue;
+            const bool turned = roi->getShape() != 0x10 && std::fmod(double(roi->angle()), 90.0) != 0.0;
+            OverlayPlacement::addRegion(roi->mappedRect(), turned ? roi->mappedPolygon() : QPolygonF());
+        }
+    }
     for (int i = 0; i < m_overlays.size(); ++i) {
         CImageWidgetOverlay* o = m_overlays[i];
         if (o && m_shown.value(i) && o != m_focus) o->paint(&p);

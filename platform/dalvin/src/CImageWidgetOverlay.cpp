@@ -180,7 +180,8 @@ void CImageWidgetOverlay::placeAndDrawBar(QPainter* painter, CResultBar* bar, co
     const bool value = bar->hasHBar();
     const int across = value ? qMax(w + 20, painter->fontMetrics().horizontalAdvance(QStringLiteral("100")) + 4) : w;
     const QRectF place = OverlayPlacement::place(QRectF(int(r.right()) + 10 - (across - w) / 2, int(r.bottom()) - h + 2,
-                                                        across, value ? h + 1 + painter->fontMetrics().height() : h));
+                                                        across, value ? h + 1 + painter->fontMetrics().height() : h),
+                                                 r, true);
     const QPoint at(int(place.left()) + (across - w) / 2, int(place.top()));
     bar->move(at);
     // Over every overlay's regions: a blob's tint drawn later covered the bars

@@ -295,9 +295,18 @@ void CRoiUI::drawROI(QPainter* p, bool pass)
     }
     if (!m_strNumber.isEmpty()) {
         const QRectF box = mappedRect();
+        // A turned region's number by its top corner: the bounding box's lies off
+        // the region, the further the more it is turned.
+        QPointF corner = box.topLeft();
+        if (m_ucShape != 0x10 && std::fmod(double(m_fAngle), 90.0) != 0.0) {
+            const QPolygonF poly = mappedPolygon();
+            corner = poly.first();
+            for (const QPointF& q : poly)
+                if (q.y() < corner.y() - 0.5 || (q.y() <= corner.y() + 0.5 && q.x() < corner.x())) corner = q;
+        }
         const QFontMetricsF fm(p->font());
         const QRectF label = OverlayPlacement::place(
-            QRectF(box.left() + 2, box.top() - 3 - fm.ascent(), fm.horizontalAdvance(m_strNumber), fm.height()));
+            QRectF(corner.x() + 2, corner.y() - 3 - fm.ascent(), fm.horizontalAdvance(m_strNumber), fm.height()), box);
         p->setPen(c);
         p->drawText(QPointF(label.left(), label.top() + fm.ascent()), m_strNumber);
     }
