@@ -676,17 +676,45 @@ void uprightLook(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, 
     for (const cv::Point2d q : {mapped(0, 0), mapped(w - 1, 0), mapped(0, h - 1), mapped(w - 1, h - 1)})
         inside = inside && q.x >= 0 && q.y >= 0 && q.x <= grey.cols - 1 && q.y <= grey.rows - 1;
     if (!inside) {
-        upKnown = cv::Mat(h, w, CV_8UC1);
+        upKnown = cv::Mat(h, w, CV_8UC1, cv::Scalar(0));
         const bool hasKnown = !known.empty();
+        // Along a row of the look each of a pixel's four bounds holds on an interval of it
+        // (its image coordinates, and their nearest whole numbers, follow x monotonically):
+        // the row's pixels in the image are where all four hold, found by bisection.
         for (int y = 0; y < h; ++y) {
+            int lo = 0, hi = w;
+            const auto bound = [&](auto holds) {
+                const bool first = holds(0);
+                if (first == holds(w - 1)) {
+                    if (!first)
+                        hi = 0;
+                    return;
+                }
+                int a = 0, b = w - 1; // holds(a) == first != holds(b)
+                while (b - a > 1) {
+                    const int m = a + (b - a) / 2;
+                    (holds(m) == first ? a : b) = m;
+                }
+                if (first)
+                    hi = std::min(hi, b);
+                else
+                    lo = std::max(lo, b);
+            };
+            const auto col = [&](int x) { return nearestWhole(mapped(x, y).x); };
+            const auto row = [&](int x) { return nearestWhole(mapped(x, y).y); };
+            bound([&](int x) { return col(x) >= 0; });
+            bound([&](int x) { return col(x) < grey.cols; });
+            bound([&](int x) { return row(x) >= 0; });
+            bound([&](int x) { return row(x) < grey.rows; });
             std::uint8_t* k = upKnown.ptr<std::uint8_t>(y);
-            for (int x = 0; x < w; ++x) {
+            for (int x = lo; x < hi; ++x) {
+                if (!hasKnown) {
+                    k[x] = 255;
+                    continue;
+                }
                 const cv::Point2d q = mapped(x, y);
                 const long long xi = nearestWhole(q.x), yi = nearestWhole(q.y);
-                k[x] = xi >= 0 && yi >= 0 && xi < grey.cols && yi < grey.rows &&
-                               (!hasKnown || known.ptr<std::uint8_t>(static_cast<int>(yi))[xi])
-                           ? 255
-                           : 0;
+                k[x] = known.ptr<std::uint8_t>(static_cast<int>(yi))[xi] ? 255 : 0;
             }
         }
     }
