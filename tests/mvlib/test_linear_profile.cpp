@@ -1,7 +1,8 @@
 // The scan lines of the linear-code reader: a profile kept from line to line samples
 // each line as a new one does, a whole row's samples are the means of their three
 // taps, an edge whose step equals the threshold counts while one a hair below it does
-// not, and the level elements are those of a plain walk at every vector level.
+// not, the level elements are those of a plain walk at every vector level, and the
+// small look's average of three by three pixels is the area resize's.
 
 #include "linear_scan_internal.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -194,6 +196,26 @@ TEST(LinearProfile, LevelsAsDefinedAtEveryVectorLevel)
         }
     }
     mv::set_simd_limit(before);
+}
+
+// The small look's average of three by three pixels is the area interpolation's,
+// pixel for pixel: random images of widths and heights that three does and does not
+// divide, one a view with a step of its own.
+TEST(LinearProfile, AreaThirdIsTheAreaResize)
+{
+    cv::Mat wide(31, 80, CV_8UC1);
+    cv::randu(wide, 0, 256);
+    cv::Mat odd(25, 47, CV_8UC1), tiny(3, 5, CV_8UC1), bright(12, 12, CV_8UC1, cv::Scalar(255));
+    cv::randu(odd, 0, 256);
+    cv::randu(tiny, 0, 256);
+    for (const cv::Mat& img : {wide, wide(cv::Rect(2, 1, 70, 29)), odd, tiny, bright}) {
+        const int w = img.cols / 3, h = img.rows / 3;
+        cv::Mat want, got;
+        cv::resize(img(cv::Rect(0, 0, 3 * w, 3 * h)), want, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+        mv::linear::scan::areaThird(img, &got);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(cv::countNonZero(got != want), 0) << img.cols << "x" << img.rows;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -629,6 +630,26 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
     }
     push(n, state < 0 ? 0 : state);
     return out;
+}
+
+void areaThird(const cv::Mat& src, cv::Mat* dst)
+{
+    const int w = src.cols / 3, h = src.rows / 3;
+    dst->create(h, w, CV_8UC1);
+    std::vector<std::uint16_t> columns(static_cast<std::size_t>(3 * w));
+    const float ninth = 1.f / 9;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* r0 = src.ptr<std::uint8_t>(3 * y);
+        const std::uint8_t* r1 = src.ptr<std::uint8_t>(3 * y + 1);
+        const std::uint8_t* r2 = src.ptr<std::uint8_t>(3 * y + 2);
+        for (int x = 0; x < 3 * w; ++x)
+            columns[x] = static_cast<std::uint16_t>(r0[x] + r1[x] + r2[x]);
+        std::uint8_t* d = dst->ptr<std::uint8_t>(y);
+        for (int x = 0; x < w; ++x) {
+            const int sum = columns[3 * x] + columns[3 * x + 1] + columns[3 * x + 2];
+            d[x] = cv::saturate_cast<std::uint8_t>(static_cast<float>(sum) * ninth);
+        }
+    }
 }
 
 } // namespace scan

@@ -750,13 +750,12 @@ void uprightLook(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, 
 // a symbol read there is measured and checked in the image as the scan lines' are.
 void smallLook(const cv::Mat& grey, const cv::Mat& known, const Settings& s, std::vector<Found>* all)
 {
-    constexpr int kDown = 3;
-    const int w = grey.cols / kDown, h = grey.rows / kDown;
+    constexpr int kDown = 3; // areaThird's
     cv::Mat small, smallKnown;
-    cv::resize(grey(cv::Rect(0, 0, w * kDown, h * kDown)), small, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+    areaThird(grey, &small);
     // A small pixel belongs to the domain where all nine of its pixels do.
     if (!known.empty()) {
-        cv::resize(known(cv::Rect(0, 0, w * kDown, h * kDown)), smallKnown, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+        areaThird(known, &smallKnown);
         cv::threshold(smallKnown, smallKnown, 254, 255, cv::THRESH_BINARY);
     }
     Settings ss = s;

@@ -146,6 +146,11 @@ inline long long nearestWhole(double v)
     return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t;
 }
 
+// An 8-bit image averaged three by three pixels into cols / 3 by rows / 3, pixel for
+// pixel as cv::resize's area interpolation gives it (the nine pixels' sum times 1/9,
+// rounded), for a fraction of its cost: that one sums each pixel's nine by offsets.
+void areaThird(const cv::Mat& src, cv::Mat* dst);
+
 // The least and the greatest of n values (n > 0).
 void greyRange(const float* v, std::size_t n, float* lowest, float* highest);
 
