@@ -46,7 +46,9 @@ inline QApplication* testApp()
     return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+// Generous: the sanitizer build on a busy machine takes several times as long as
+// the 2-3 s an upload and its answer take; only a failing wait runs it out.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
 {
     return eventwait::waitUntil(done, timeoutMs);
 }
