@@ -293,6 +293,47 @@ TEST_F(FrameworkTest, ResultSummaryFollowsTheLanguage)
     fw->switchLanguage("en");
 }
 
+// The job list shows each entry by its last run's verdict, as the status line
+// does. A new image clears the instances' results; a run of one detector then
+// coloured the others by those cleared results: a passing entry turned red
+// beside its status "Pass" until the next whole run.
+TEST_F(FrameworkTest, JobListKeepsEachEntrysLastVerdictWhenAnotherRuns)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    QImage white(320, 240, QImage::Format_Grayscale8);
+    white.fill(255);
+    fw->setCurrentImage(white);
+    CDetectorInfo* a = fw->addDetector(QString::fromLatin1(kFakeId), "A");
+    CDetectorInfo* b = fw->addDetector(QString::fromLatin1(kFakeId), "B");
+    win->onRunJob();
+    const QColor green(0, 130, 0), red(200, 0, 0);
+    QListWidget* list = win->detectorList();
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->item(1)->foreground().color(), green);
+
+    fw->setCurrentImage(white);
+    ASSERT_FALSE(b->detector()->m_bPass) << "a new image clears the results";
+    ASSERT_TRUE(fw->setCurrentDetector(0));
+    a->execute();
+    EXPECT_EQ(list->item(0)->foreground().color(), green);
+    EXPECT_EQ(list->item(1)->foreground().color(), green);
+    ASSERT_TRUE(fw->setCurrentDetector(1));
+    QString status;
+    for (QLabel* l : win->findChildren<QLabel*>())
+        if (l->text().startsWith("B: ")) status = l->text();
+    EXPECT_EQ(status, "B: " + QCoreApplication::translate("CMainWindow", "m_Pass"));
+
+    // The detector just run shows this run's verdict, recorded only after it is shown.
+    QImage black(320, 240, QImage::Format_Grayscale8);
+    black.fill(0);
+    fw->setCurrentImage(black);
+    ASSERT_TRUE(fw->setCurrentDetector(0));
+    a->execute();
+    EXPECT_EQ(list->item(0)->foreground().color(), red);
+    EXPECT_EQ(list->item(1)->foreground().color(), green);
+}
+
 TEST_F(FrameworkTest, ZoomChoiceStaysInPlaceWhateverTheVerdictSays)
 {
     CMainWindow* win = fw->mainWindow();

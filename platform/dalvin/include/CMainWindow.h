@@ -15,6 +15,7 @@ class QPushButton;
 class QAction;
 class QMenu;
 class CJob;
+class CDetectorInfo;
 namespace PaneSupport {
 class SidePaneFitter;
 }
@@ -41,7 +42,9 @@ public:
     void refreshDetectorList();
     // Shows the tab host and result widget of the current detector.
     void showCurrentDetector();
-    void showResultSummary(const QString& text, bool pass);
+    // The status line's verdict, and the job list's entries by their last runs'
+    // verdicts; `ran` has just run with `ranPass`, before its run is recorded.
+    void showResultSummary(const QString& text, bool pass, const CDetectorInfo* ran = nullptr, bool ranPass = false);
     // The current detector's result view from its instance's results now.
     void refreshResultView();
     // The position-control region shape of the current pattern detector

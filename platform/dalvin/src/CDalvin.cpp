@@ -498,12 +498,12 @@ void CDalvin::onExecutionCompleted(int number, bool pass)
         // ran after it
         CDetectorInfo* current = job ? job->getCurrentDetector() : nullptr;
         if (info && (info->detector() || info->alignmentDetector()) && (!current || current == info))
-            m_pMainWindow->showResultSummary(info->name(), pass);
+            m_pMainWindow->showResultSummary(info->name(), pass, info, pass);
         // Another detector run by a run from the current page (an alignment's
         // setting re-runs the job): the current verdict stays, the entries
         // take this run's colours.
         else if (info && (info->detector() || info->alignmentDetector()) && current->runCount() > 0)
-            m_pMainWindow->showResultSummary(current->name(), current->lastPass());
+            m_pMainWindow->showResultSummary(current->name(), current->lastPass(), info, pass);
         m_pMainWindow->imageWindow()->imageWidget()->update();
     }
 }

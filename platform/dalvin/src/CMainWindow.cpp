@@ -622,19 +622,22 @@ void CMainWindow::showVerdict()
                                            : QStringLiteral("color: #c00000; font-weight: bold;"));
 }
 
-void CMainWindow::showResultSummary(const QString& name, bool pass)
+void CMainWindow::showResultSummary(const QString& name, bool pass, const CDetectorInfo* ran, bool ranPass)
 {
     m_summaryName = name;
     m_summaryPass = pass;
     showVerdict();
     CJob* job = CDalvin::getInstance()->activeJob();
     if (!job) return;
+    // Each entry by its last run's verdict, as the list is filled and as the status
+    // line reads it. The instances' results are no verdict: a new image clears them
+    // (a passing detector read as failed, red beside its status "Pass", until the
+    // next whole run), and a detector not run yet holds a fail.
     for (int i = 0; i < job->detectorCount() && i < m_pDetectorList->count(); ++i) {
         CDetectorInfo* info = job->detectorInfoAt(i);
-        if (info->runCount() > 0 || info->detector()) {
-            const bool ok = info->detector() ? info->detector()->m_bPass : info->lastPass();
-            m_pDetectorList->item(i)->setForeground(ok ? QColor(0, 130, 0) : QColor(200, 0, 0));
-        }
+        if (info != ran && info->runCount() == 0) continue;
+        const bool ok = info == ran ? ranPass : info->lastPass();
+        m_pDetectorList->item(i)->setForeground(ok ? QColor(0, 130, 0) : QColor(200, 0, 0));
     }
     refreshResultView();
 }
