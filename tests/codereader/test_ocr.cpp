@@ -82,6 +82,24 @@ struct Reader {
     CDtc_Ocr2 det;
 };
 
+// A text-model reader of one line in a turned rectangle (angle in degrees) of
+// a rows x cols photo, characters of charHeight x charWidth pixels; the region
+// tests set what else they vary before teaching it.
+std::unique_ptr<CDtc_Ocr2> lineReader(int rows, int cols, const std::string& font, int charHeight, int charWidth,
+                                      double row, double col, double halfHeight, double halfWidth, double angle)
+{
+    auto det = std::make_unique<CDtc_Ocr2>(rows, cols);
+    det->SetFontFileName((kFonts + "/" + font).c_str());
+    det->m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+    det->m_lTextModelCharHeight = charHeight;
+    det->m_lTextModelCharWidth = charWidth;
+    det->m_fStrokeWidth = charHeight / 5.0f;
+    det->m_lMaxLineNum = 1;
+    det->m_bReturnInterpunctations = det->m_bReturnSeparators = false;
+    det->SetRoi(new CRoi_Rectangle(row, col, halfHeight, halfWidth, angle * M_PI / 180.0), 0);
+    return det;
+}
+
 } // namespace
 
 TEST(Ocr, ReadsALineByThresholdAndByTextModel)
@@ -908,16 +926,10 @@ TEST(Ocr, FilledShapeCutByTheRegionIsNoText)
         {355, 428, 20, 74, ""},     {222, 215, 16, 110, "EXP20270917"},
     };
     for (const Case& c : cases) {
-        CDtc_Ocr2 det(label.height(), label.width());
-        det.SetFontFileName((kFonts + "/Industrial_0-9A-Z.omc").c_str());
-        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
-        det.m_lTextModelCharHeight = 50;
-        det.m_lTextModelCharWidth = 30;
-        det.m_fStrokeWidth = 10.0f;
-        det.m_lMaxLineNum = 1;
-        det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
+        const auto reader = lineReader(label.height(), label.width(), "Industrial_0-9A-Z.omc", 50, 30, c.row, c.col,
+                                       c.halfHeight, c.halfWidth, 0.0);
+        CDtc_Ocr2& det = *reader;
         det.m_dResultMin = 50.0;
-        det.SetRoi(new CRoi_Rectangle(c.row, c.col, c.halfHeight, c.halfWidth, 0.0), 0);
         det.Teach(nullptr, nullptr);
         ASSERT_EQ(det.Execute(&img, nullptr, 0), 0);
         EXPECT_STREQ(det.m_pszDecodedString, c.expected) << "region at row " << c.row << ", column " << c.col;
@@ -950,17 +962,11 @@ TEST(Ocr, LineThroughTheRegionIsNoText)
         {"rounded corner", 398.6, 545.3, 14.6, 23.4, -0.97, OCR_ORIENTATION_HORIZONTAL_IN_ROI},
     };
     for (const Case& c : cases) {
-        CDtc_Ocr2 det(label.height(), label.width());
-        det.SetFontFileName((kFonts + "/Industrial_0-9A-Z.omc").c_str());
-        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        const auto reader = lineReader(label.height(), label.width(), "Industrial_0-9A-Z.omc", 50, 30, c.row, c.col,
+                                       c.halfHeight, c.halfWidth, c.angle);
+        CDtc_Ocr2& det = *reader;
         det.m_eTextOrientation = c.orientation;
-        det.m_lTextModelCharHeight = 50;
-        det.m_lTextModelCharWidth = 30;
-        det.m_fStrokeWidth = 10.0f;
-        det.m_lMaxLineNum = 1;
-        det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
         det.m_dResultMin = 50.0;
-        det.SetRoi(new CRoi_Rectangle(c.row, c.col, c.halfHeight, c.halfWidth, c.angle * M_PI / 180.0), 0);
         det.Teach(nullptr, nullptr);
         ASSERT_EQ(det.Execute(&img, nullptr, 0), 0);
         EXPECT_STREQ(det.m_pszDecodedString, "") << c.where << " at row " << c.row << ", column " << c.col;
@@ -1018,16 +1024,10 @@ TEST(Ocr, CharacterCutByTheRegionFailsTheRead)
         photo = photo.convertToFormat(QImage::Format_Grayscale8);
         CImage img(photo.height(), photo.width(), COLOR_SINGLE);
         copyGrey(photo, img);
-        CDtc_Ocr2 det(photo.height(), photo.width());
-        det.SetFontFileName((kFonts + "/" + c.font).c_str());
-        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
-        det.m_lTextModelCharHeight = c.charHeight;
-        det.m_lTextModelCharWidth = c.charWidth;
-        det.m_fStrokeWidth = c.charHeight / 5.0f;
-        det.m_lMaxLineNum = 1;
-        det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
+        const auto reader = lineReader(photo.height(), photo.width(), c.font, c.charHeight, c.charWidth, c.row, c.col,
+                                       c.halfHeight, c.halfWidth, c.angle);
+        CDtc_Ocr2& det = *reader;
         det.m_dResultMin = 50.0;
-        det.SetRoi(new CRoi_Rectangle(c.row, c.col, c.halfHeight, c.halfWidth, c.angle * M_PI / 180.0), 0);
         det.Teach(nullptr, nullptr);
         ASSERT_EQ(det.Execute(&img, nullptr, 0), 0);
         const std::string where = std::string(c.image) + " at row " + std::to_string(c.row) + ", column " +
@@ -1072,17 +1072,11 @@ TEST(Ocr, CharacterLeftUnreadAtTheRegionsEdgeFailsTheRead)
         photo = photo.convertToFormat(QImage::Format_Grayscale8);
         CImage img(photo.height(), photo.width(), COLOR_SINGLE);
         copyGrey(photo, img);
-        CDtc_Ocr2 det(photo.height(), photo.width());
-        det.SetFontFileName((kFonts + "/" + c.font).c_str());
-        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
-        det.m_lTextModelCharHeight = c.charHeight;
-        det.m_lTextModelCharWidth = c.charWidth;
+        const auto reader = lineReader(photo.height(), photo.width(), c.font, c.charHeight, c.charWidth, c.row, c.col,
+                                       c.halfHeight, c.halfWidth, c.angle);
+        CDtc_Ocr2& det = *reader;
         det.m_lTextModelPolarity = c.polarity;
-        det.m_fStrokeWidth = c.charHeight / 5.0f;
-        det.m_lMaxLineNum = 1;
-        det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
         det.m_dResultMin = 50.0;
-        det.SetRoi(new CRoi_Rectangle(c.row, c.col, c.halfHeight, c.halfWidth, c.angle * M_PI / 180.0), 0);
         det.Teach(nullptr, nullptr);
         ASSERT_EQ(det.Execute(&img, nullptr, 0), 0);
         const std::string where = std::string(c.image) + " at row " + std::to_string(c.row) + ", column " +
@@ -1127,15 +1121,9 @@ TEST(Ocr, LookAlikesTheLineRulesOutReadRightOrFail)
     CImage img(label.height(), label.width(), COLOR_SINGLE);
     copyGrey(label, img);
     for (const Case& c : cases) {
-        CDtc_Ocr2 det(label.height(), label.width());
-        det.SetFontFileName((kFonts + "/Industrial.omc").c_str());
-        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
-        det.m_lTextModelCharHeight = 16;
-        det.m_lTextModelCharWidth = 9;
-        det.m_fStrokeWidth = 16 / 5.0f;
-        det.m_lMaxLineNum = 1;
-        det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
-        det.SetRoi(new CRoi_Rectangle(c.row, c.col, c.halfHeight, c.halfWidth, c.angle * M_PI / 180.0), 0);
+        const auto reader = lineReader(label.height(), label.width(), "Industrial.omc", 16, 9, c.row, c.col,
+                                       c.halfHeight, c.halfWidth, c.angle);
+        CDtc_Ocr2& det = *reader;
         det.Teach(nullptr, nullptr);
         ASSERT_EQ(det.Execute(&img, nullptr, 0), 0);
         const std::string where = std::string("region at row ") + std::to_string(c.row) + ", column " +
