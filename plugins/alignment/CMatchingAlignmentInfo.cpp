@@ -77,11 +77,11 @@ const CMatchingAlignmentInfo::AlignParams& CMatchingAlignmentInfo::angleParams()
     using S = CMatchingAlignmentInfo;
     constexpr double turn = 6.2832; // a little over 2 pi: rounded angles of a full turn pass
     static const AlignParams table{
-        {"AngleStart", Wire::Float4, Text::Written, kKeep, -turn, turn,
+        {"AngleStart", Wire::Float4, Text::Real, kKeep, -turn, turn,
          {[](const S& s) { return *s.m_results.angleStart; }, [](S& s, double v) { *s.m_results.angleStart = v; }}},
-        {"AngleExtent", Wire::Float4, Text::Written, kKeep, 0, turn,
+        {"AngleExtent", Wire::Float4, Text::Real, kKeep, 0, turn,
          {[](const S& s) { return *s.m_results.angleExtent; }, [](S& s, double v) { *s.m_results.angleExtent = v; }}},
-        {"AngleStep", Wire::Float4, Text::Written, kKeep, 0, 0.1964,
+        {"AngleStep", Wire::Float4, Text::Real, kKeep, 0, 0.1964,
          {[](const S& s) { return *s.m_results.angleStep; }, [](S& s, double v) { *s.m_results.angleStep = v; }}},
     };
     return table;

@@ -31,11 +31,12 @@ namespace PluginKit {
 enum class Wire : unsigned char { None, Byte, Int4, Float4 };
 // How a value is written in the map: not at all (block only), whole number
 // (intText), real (realText; read to float precision as readReal does, or
-// Double: read in full, or Written: the text the value writes keeps the value
-// in full, any other reads to float precision), flag, the word of an
-// enumeration, or a pixel count (a 4-byte value written unsigned, so that -1
-// "no limit" is 4294967295).
-enum class Text : unsigned char { None, Int, Real, Double, Written, Flag, Word, Count };
+// Double: read in full), flag, the word of an enumeration, or a pixel count (a
+// 4-byte value written unsigned, so that -1 "no limit" is 4294967295). A real
+// whose text is the one its current value writes keeps that value: the block,
+// read first, holds it in more than the six digits of the text; only a text
+// edited by hand is read.
+enum class Text : unsigned char { None, Int, Real, Double, Flag, Word, Count };
 // A key missing from a map read: the value becomes 0, or keeps what it was.
 enum class Absent : unsigned char { Zero, Keep };
 
@@ -244,8 +245,7 @@ public:
             case Text::None: break;
             case Text::Int: map.insert(key, intText(static_cast<int>(static_cast<long long>(v)))); break;
             case Text::Real:
-            case Text::Double:
-            case Text::Written: map.insert(key, realText(v)); break;
+            case Text::Double: map.insert(key, realText(v)); break;
             case Text::Flag: map.insert(key, flagText(v != 0)); break;
             case Text::Word: map.insert(key, wordText(*r.words, static_cast<int>(static_cast<long long>(v)))); break;
             case Text::Count: map.insert(key, countText(v)); break;
@@ -262,8 +262,7 @@ public:
             case Text::None: break;
             case Text::Int: out << CMapValue::intRule(key, int(r.min), int(r.max)); break;
             case Text::Real:
-            case Text::Double:
-            case Text::Written: out << CMapValue::realRule(key, r.min, r.max); break;
+            case Text::Double: out << CMapValue::realRule(key, r.min, r.max); break;
             case Text::Flag: out << CMapValue::flagRule(key); break;
             case Text::Word:
                 if (r.words->checked) out << CMapValue::wordRule(key, wordTexts(*r.words));
@@ -286,10 +285,12 @@ public:
             switch (r.text) {
             case Text::None: break;
             case Text::Int: r.field.set(s, readInt(map, key)); break;
-            case Text::Real: r.field.set(s, readReal(map, key)); break;
-            case Text::Double: r.field.set(s, it == map.cend() ? 0.0 : keptReal(it.value(), r.field.get(s))); break;
-            case Text::Written:
+            case Text::Real:
                 if (it == map.cend() || it.value() != realText(r.field.get(s))) r.field.set(s, readReal(map, key));
+                break;
+            case Text::Double:
+                if (it == map.cend()) r.field.set(s, 0.0);
+                else if (it.value() != realText(r.field.get(s))) r.field.set(s, keptReal(it.value(), r.field.get(s)));
                 break;
             case Text::Flag: r.field.set(s, readFlag(map, key) ? 1 : 0); break;
             case Text::Word: {

@@ -394,7 +394,7 @@ TEST(ParamTable, JoinedRunsAndUncheckedWordsWithoutDigits)
 TEST(ParamTable, WrittenRealKeepsItsValueInFull)
 {
     static const ParamTable<Params> t{
-        {"fine", Wire::Float4, Text::Written, 0.1, -2, 2, member<Params, &self, &Params::fine>()},
+        {"fine", Wire::Float4, Text::Real, 0.1, -2, 2, member<Params, &self, &Params::fine>()},
     };
     Params p;
     t.setDefaults(p);
@@ -408,4 +408,46 @@ TEST(ParamTable, WrittenRealKeepsItsValueInFull)
     t.readMap({}, p);
     EXPECT_EQ(p.fine, 0.0);
     EXPECT_FALSE(CMapValue::checkRules({{"fine", "2.5"}}, t.rules(), nullptr));
+}
+
+// A job reopened: a new instance reads the block, then the map. A map text
+// written from the block's value keeps that float bit for bit (six digits
+// would change it); a text edited by hand wins, a real to float precision, a
+// double in full.
+TEST(ParamTable, ReopenedRealsKeepTheBlocksFloatUnlessTheMapWasEdited)
+{
+    static const ParamTable<Params> t{
+        {"factor", Wire::Float4, Text::Real, 0.5, -200, 200, member<Params, &self, &Params::factor>()},
+        {"fine", Wire::Float4, Text::Double, 0.25, -200, 200, member<Params, &self, &Params::fine>()},
+    };
+    struct Case { float value; const char* edited; float factor; double fine; };
+    const Case cases[] = {
+        {123.456789f, nullptr, 123.456789f, double(123.456789f)}, // written "123.457"
+        {-1.0f / 3.0f, nullptr, -1.0f / 3.0f, double(-1.0f / 3.0f)},
+        {2.0943951f, nullptr, 2.0943951f, double(2.0943951f)},
+        {123.456789f, "0.3", 0.3f, 0.3},
+        {123.456789f, "123.456", 123.456f, 123.456},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.value << " edited " << (c.edited ? c.edited : "-"));
+        Params p;
+        p.factor = c.value;
+        p.fine = double(c.value);
+        QMap<QString, QString> map;
+        t.writeMap(map, p);
+        QByteArray block;
+        t.writeBlock(block, 0, p);
+        if (c.edited) {
+            map.insert("factor", c.edited);
+            map.insert("fine", c.edited);
+        }
+        Params q;
+        t.setDefaults(q);
+        CByteCursor reader(block, 0);
+        t.applyBlock(q, t.readBlock(reader));
+        ASSERT_TRUE(reader.ok());
+        t.readMap(map, q);
+        EXPECT_EQ(q.factor, c.factor);
+        EXPECT_EQ(q.fine, c.fine);
+    }
 }
