@@ -71,20 +71,13 @@ void writePoseKeys(QMap<QString, QString>& map, const CTransformation& teach, co
     map.insert(QStringLiteral("LastAlignmentTransformation_DeltaAngle"), realText(found.m_dAngle));
 }
 
-double readRealKeeping(const QMap<QString, QString>& map, const QString& key, double current)
-{
-    const QString text = map.value(key);
-    if (map.contains(key) && text == PluginKit::realText(current))
-        return current;
-    return PluginKit::readReal(map, key);
-}
-
 void readPoseKeys(const QMap<QString, QString>& m, CTransformation& teach, CTransformation& found)
 {
     const bool old = m.contains(QStringLiteral("TransformationAlignmentTeach_DetlaCol"));
     const QString prefix = old ? QStringLiteral("TransformationAlignmentTeach_Detla")
                                : QStringLiteral("TransformationAlignmentTeach_Delta");
     // The six-digit map texts of a pose the block already gave keep the block's values.
+    using PluginKit::readRealKeeping;
     teach.m_dCol = readRealKeeping(m, prefix + QStringLiteral("Col"), teach.m_dCol);
     teach.m_dRow = readRealKeeping(m, prefix + QStringLiteral("Row"), teach.m_dRow);
     teach.SetAngle(readRealKeeping(m, prefix + QStringLiteral("Angle"), teach.m_dAngle));

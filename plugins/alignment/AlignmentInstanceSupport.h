@@ -32,9 +32,6 @@ void deleteResultItems(CDetectorResultInfoGroup* group);
 
 // The instance name: "name", or the writer's "Name" when that is missing.
 QString readName(const QMap<QString, QString>& map);
-// A real of the map, unless its text is the map form of `current` (the
-// block, read first, holds that value more exactly); a missing key reads 0.
-double readRealKeeping(const QMap<QString, QString>& map, const QString& key, double current);
 // Teach pose ("TransformationAlignmentTeach_Delta*", older files "..._Detla*",
 // which win) and last found pose ("LastAlignmentTransformation_Delta*").
 void writePoseKeys(QMap<QString, QString>& map, const CTransformation& teach, const CTransformation& found);

@@ -28,6 +28,14 @@ float readReal(const QMap<QString, QString>& map, const QString& key) { return m
 int readInt(const QMap<QString, QString>& map, const QString& key) { return map.value(key).toInt(nullptr, 10); }
 bool readFlag(const QMap<QString, QString>& map, const QString& key) { return readInt(map, key) != 0; }
 
+double readRealKeeping(const QMap<QString, QString>& map, const QString& key, double current)
+{
+    const auto it = map.constFind(key);
+    if (it != map.cend() && it.value() == realText(current))
+        return current;
+    return readReal(map, key);
+}
+
 QString teachDeltaColKey() { return QStringLiteral("Trafo_Alignment_Detector_Teach_deltaCol"); }
 QString teachDeltaRowKey() { return QStringLiteral("Trafo_Alignment_Detector_Teach_deltaRow"); }
 QString teachDeltaAngleKey() { return QStringLiteral("Trafo_Alignment_Detector_Teach_deltaAngle"); }
@@ -41,9 +49,9 @@ void writeTeachPose(QMap<QString, QString>& map, const CTransformation& pose)
 
 void readTeachPose(const QMap<QString, QString>& map, CTransformation& pose)
 {
-    pose.m_dCol = readReal(map, teachDeltaColKey());
-    pose.m_dRow = readReal(map, teachDeltaRowKey());
-    pose.SetAngle(readReal(map, teachDeltaAngleKey()));
+    pose.m_dCol = readRealKeeping(map, teachDeltaColKey(), pose.m_dCol);
+    pose.m_dRow = readRealKeeping(map, teachDeltaRowKey(), pose.m_dRow);
+    pose.SetAngle(readRealKeeping(map, teachDeltaAngleKey(), pose.m_dAngle));
 }
 
 CMapValue::Rule positionRule(const QString& key) { return CMapValue::realRule(key, -kMaxPosition, kMaxPosition); }

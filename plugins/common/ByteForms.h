@@ -63,13 +63,19 @@ QString flagText(bool value);
 float readReal(const QMap<QString, QString>& map, const QString& key);
 int readInt(const QMap<QString, QString>& map, const QString& key);
 bool readFlag(const QMap<QString, QString>& map, const QString& key);
+// A real of the map over the value the block gave: a text that is the map form
+// of `current` keeps `current` (the block's 4-byte float holds more than the six
+// digits written); another text (a map edited by hand) reads as readReal does,
+// a missing key as 0.
+double readRealKeeping(const QMap<QString, QString>& map, const QString& key, double current);
 
 // The keys of the teach pose in a parameter map.
 QString teachDeltaColKey();
 QString teachDeltaRowKey();
 QString teachDeltaAngleKey();
 void writeTeachPose(QMap<QString, QString>& map, const CTransformation& pose);
-// Absent keys read as 0; the angle goes through SetAngle.
+// Over the pose the block gave, as readRealKeeping; absent keys read as 0, the
+// angle goes through SetAngle.
 void readTeachPose(const QMap<QString, QString>& map, CTransformation& pose);
 
 // --- parameter-map ranges ------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -252,3 +253,105 @@ std::string testName(const ::testing::TestParamInfo<QString>& info)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DetectorContract, ::testing::ValuesIn(shippedDetectorIds()), testName);
+
+// A job saved and opened again: each instance reads its block, then its map,
+// whose reals have six digits only. Every value comes back as the block's
+// float, bit for bit, unless the map text was edited by hand: then the text wins.
+TEST(SavedJob, RealsReopenBitForBitUnlessTheMapWasEdited)
+{
+    struct Row
+    {
+        const char* detector;
+        const char* key;
+        const char* value;  // set through the map before saving; null: the new instance's own
+        const char* edited; // the map text in the file changed to this
+    };
+    const char* const teachCol = "Trafo_Alignment_Detector_Teach_deltaCol";
+    const char* const teachRow = "Trafo_Alignment_Detector_Teach_deltaRow";
+    const char* const teachAngle = "Trafo_Alignment_Detector_Teach_deltaAngle";
+    const Row rows[] = {
+        {"Brightness", teachCol, "123.456789", nullptr},
+        {"Brightness", teachCol, "123.456789", "-45.25"},
+        {"Caliper", teachAngle, "1.23456789", nullptr},
+        {"Caliper", "distance_max", "123.456789", nullptr},
+        {"Blob", teachRow, "123.456789", nullptr},
+        {"Blob", "blob_property_1_range_max", "1234.56789", nullptr},
+        {"Blob", "dent1_thresholdmax_curveleft", nullptr, nullptr}, // 120 degrees in radians
+        {"Contour", teachCol, "123.456789", nullptr},
+        {"Contour", "Trafo_Detector_Teach_deltaRow", "123.456789", nullptr},
+        {"PatternMatching", "Trafo_Detector_Teach_deltaAngle", "1.23456789", nullptr},
+        {"ColorValue", teachCol, "123.456789", nullptr},
+        {"ColorValue", "Color_Min_Channel_1", "12.3456789", nullptr},
+        {"ColorArea", teachRow, "123.456789", nullptr},
+        {"ColorList", teachAngle, "1.23456789", nullptr},
+        {"ColorList", "ColorValue_0_Channel_1", "123.456789", nullptr},
+        {"ColorList", "ColorValue_0_Channel_2", "123.456789", "17.5"},
+        {"BarCoderReader", teachCol, "123.456789", nullptr},
+        {"DataCode", teachRow, "123.456789", nullptr},
+        {"OpticalCharacterReader", teachAngle, "1.23456789", nullptr},
+    };
+    Loaded& loaded = Loaded::instance();
+    ASSERT_TRUE(loaded.problems().empty()) << loaded.problems().front().text();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("job.zjob"));
+    for (const Row& r : rows) {
+        const QString id = QStringLiteral("Navigatable.Detector.") + QLatin1String(r.detector);
+        const QString key = QLatin1String(r.key);
+        SCOPED_TRACE(std::string(r.detector) + " " + r.key + (r.edited ? " edited" : ""));
+        ASSERT_TRUE(loaded.useSensorType(sensorTypeOffering(id)));
+        loaded.useStartImage();
+        fw()->newJob();
+        CDetectorInfo* source = add(id, QStringLiteral("Saved"));
+        ASSERT_NE(source, nullptr);
+        // The page lets go, or it would hand its own values over at the save;
+        // letting go, it hands the shape searches' angles over in full, and a
+        // run takes them back to the six digits those searches keep.
+        ASSERT_TRUE(fw()->setCurrentDetector(-1));
+        fw()->runJob();
+        if (r.value) {
+            QMap<QString, QString> map = mapOf(source);
+            map.insert(QStringLiteral("name"), source->name());
+            if (key.startsWith(QLatin1String("ColorValue_")))
+                map.insert(QStringLiteral("NumOfColorRows"), QStringLiteral("1"));
+            map.insert(key, QLatin1String(r.value));
+            ASSERT_EQ(source->setData(&map), 0);
+        }
+        ASSERT_TRUE(mapOf(source).contains(key));
+        ASSERT_TRUE(fw()->saveJob(path)) << fw()->lastError().toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray xml = file.readAll();
+        file.close();
+        QMap<QString, QString> expectedMap = mapOf(source);
+        if (r.edited) {
+            const QByteArray param = "<Param key=\"" + QByteArray(r.key) + "\" value=\"";
+            const int at = xml.indexOf(param);
+            ASSERT_GE(at, 0);
+            const int from = at + param.size();
+            xml.replace(from, xml.indexOf('"', from) - from, QByteArray(r.edited));
+            // what the edited text gives: the one value read from it
+            QMap<QString, QString> edited = expectedMap;
+            edited.insert(QStringLiteral("name"), source->name());
+            edited.insert(key, QLatin1String(r.edited));
+            ASSERT_EQ(source->setData(&edited), 0);
+            expectedMap = mapOf(source);
+            ASSERT_EQ(expectedMap.value(key), QLatin1String(r.edited));
+        }
+        const QByteArray expectedBlock = blockOf(source);
+
+        ASSERT_TRUE(fw()->openJobData(xml, path)) << fw()->lastError().toStdString();
+        ASSERT_EQ(fw()->activeJob()->detectorCount(), 1);
+        CDetectorInfo* reopened = fw()->activeJob()->detectorInfoAt(0);
+        ASSERT_NE(reopened, nullptr);
+        const QByteArray block = blockOf(reopened);
+        int at = 0;
+        while (at < block.size() && at < expectedBlock.size() && block.at(at) == expectedBlock.at(at))
+            ++at;
+        EXPECT_EQ(block.size(), expectedBlock.size());
+        EXPECT_EQ(at, expectedBlock.size()) << "first difference at byte " << at << " of " << expectedBlock.size() << ": "
+                                            << block.mid(at, 12).toHex(' ').toStdString() << " instead of "
+                                            << expectedBlock.mid(at, 12).toHex(' ').toStdString();
+        EXPECT_EQ(mapOf(reopened), expectedMap);
+    }
+}

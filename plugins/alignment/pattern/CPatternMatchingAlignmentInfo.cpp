@@ -94,7 +94,7 @@ void CPatternMatchingAlignmentInfo::readOwnKeys(const QMap<QString, QString>& m)
     CAlg_Correlation3& a = *m_pAlgorithm;
     middleParams().readMap(m, *this);
     // These keys carry the same pose as the "LastAlignmentTransformation_" ones and win.
-    using AlignmentSupport::readRealKeeping;
+    using PluginKit::readRealKeeping;
     a.m_FoundPose.m_dCol = readRealKeeping(m, QStringLiteral("LastAlignmentTrafoX"), a.m_FoundPose.m_dCol);
     a.m_FoundPose.m_dRow = readRealKeeping(m, QStringLiteral("LastAlignmentTrafoY"), a.m_FoundPose.m_dRow);
     a.m_FoundPose.SetAngle(readRealKeeping(m, QStringLiteral("LastAlignmentTrafoAngle"), a.m_FoundPose.m_dAngle));

@@ -382,7 +382,6 @@ int CBarCodeReaderDetectorInfo::setData(QMap<QString, QString>* map)
     CDtc_Barcode* d = reader();
     const QMap<QString, QString>& m = *map;
     auto text = [&](const char* key) { return m.value(QLatin1String(key)); };
-    auto real = [&](const char* key) { return static_cast<double>(text(key).toFloat()); };
     auto has = [&](const char* key) { return m.contains(QLatin1String(key)); };
     setName(m.value(QStringLiteral("name")));
     params().readMap(m, *this);
@@ -397,9 +396,7 @@ int CBarCodeReaderDetectorInfo::setData(QMap<QString, QString>* map)
         if (c != CHANNEL_NONE || w == QLatin1String("None"))
             d->m_eChannel = c;
     }
-    d->m_TeachPose.m_dCol = real("Trafo_Alignment_Detector_Teach_deltaCol");
-    d->m_TeachPose.m_dRow = real("Trafo_Alignment_Detector_Teach_deltaRow");
-    d->m_TeachPose.SetAngle(real("Trafo_Alignment_Detector_Teach_deltaAngle"));
+    PluginKit::readTeachPose(m, d->m_TeachPose);
     modifyResultInfo(1, false);
     modifyResultInfo(2, false);
     modifyResultInfo(3, false);

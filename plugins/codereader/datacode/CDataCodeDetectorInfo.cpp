@@ -436,7 +436,6 @@ int CDataCodeDetectorInfo::setData(QMap<QString, QString>* map)
     CDtc_Datacode* d = reader();
     const QMap<QString, QString>& m = *map;
     auto text = [&](const char* key) { return m.value(QLatin1String(key)); };
-    auto real = [&](const char* key) { return static_cast<double>(text(key).toFloat()); };
     auto has = [&](const char* key) { return m.contains(QLatin1String(key)); };
     // A job file gives the block first, then this map, whose symbol type and
     // recognition level re-create the model. Where they are the ones the block
@@ -459,9 +458,7 @@ int CDataCodeDetectorInfo::setData(QMap<QString, QString>* map)
         if (c != CHANNEL_NONE || w == QLatin1String("None"))
             d->m_eChannel = c;
     }
-    d->m_TeachPose.m_dCol = real("Trafo_Alignment_Detector_Teach_deltaCol");
-    d->m_TeachPose.m_dRow = real("Trafo_Alignment_Detector_Teach_deltaRow");
-    d->m_TeachPose.SetAngle(real("Trafo_Alignment_Detector_Teach_deltaAngle"));
+    PluginKit::readTeachPose(m, d->m_TeachPose);
     setName(text("name"));
     modifyResultInfo(1, false);
     modifyResultInfo(2, false);

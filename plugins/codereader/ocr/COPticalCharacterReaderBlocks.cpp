@@ -364,8 +364,6 @@ int COPticalCharacterReaderInfo::setData(QMap<QString, QString>* map)
         if (c != CHANNEL_NONE || w == QLatin1String("None"))
             d->m_eChannel = c;
     }
-    d->m_TeachPose.m_dCol = text("Trafo_Alignment_Detector_Teach_deltaCol").toFloat();
-    d->m_TeachPose.m_dRow = text("Trafo_Alignment_Detector_Teach_deltaRow").toFloat();
-    d->m_TeachPose.SetAngle(text("Trafo_Alignment_Detector_Teach_deltaAngle").toFloat());
+    PluginKit::readTeachPose(m, d->m_TeachPose);
     return 0;
 }

@@ -321,7 +321,8 @@ int CColorListDetectorInfo::setData(QMap<QString, QString>* map)
     for (int r = 0; r < d->m_nNumColors; ++r) {
         float colour[4];
         for (int c = 0; c < 4; ++c)
-            colour[c] = PluginKit::readReal(*map, QStringLiteral("ColorValue_%1_Channel_%2").arg(r).arg(c));
+            colour[c] = float(PluginKit::readRealKeeping(*map, QStringLiteral("ColorValue_%1_Channel_%2").arg(r).arg(c),
+                                                         d->m_ppfColorTable[r][c]));
         d->SetColor(r, colour);
         const QString key = QStringLiteral("ColorName_%1").arg(r);
         m_ColorNames.insert(r, map->contains(key) ? map->value(key) : defaultColorName(r));

@@ -346,6 +346,17 @@ double keptReal(const QMap<QString, QString>& map, const QString& k, double curr
     return ok && std::isfinite(v) ? v : current;
 }
 
+// A feature bound, written in its display unit: an absent key and the text the
+// block's value writes keep that value (the six digits and the unit's
+// conversion back would change it); another text is read.
+void keptRange(const QMap<QString, QString>& map, const QString& k, int id, float& stored)
+{
+    const double shown = CBlobDetectorInfo::blobValueToDisplayUnit(id, stored);
+    const auto it = map.constFind(k);
+    if (it == map.cend() || it.value() == PluginKit::realText(shown)) return;
+    stored = CBlobDetectorInfo::blobValueToStoredUnit(id, float(keptReal(map, k, shown)));
+}
+
 int keptInt(const QMap<QString, QString>& map, const QString& k, int current)
 {
     bool ok = false;
@@ -433,10 +444,8 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
             m_nFeatureModes[id] = mode;
             b->SetPropertyMode(id, mode);
         }
-        const double shownMin = keptReal(m, base + QStringLiteral("_range_min"), blobValueToDisplayUnit(id, b->m_fRangeMin[id]));
-        const double shownMax = keptReal(m, base + QStringLiteral("_range_max"), blobValueToDisplayUnit(id, b->m_fRangeMax[id]));
-        b->m_fRangeMin[id] = blobValueToStoredUnit(id, float(shownMin));
-        b->m_fRangeMax[id] = blobValueToStoredUnit(id, float(shownMax));
+        keptRange(m, base + QStringLiteral("_range_min"), id, b->m_fRangeMin[id]);
+        keptRange(m, base + QStringLiteral("_range_max"), id, b->m_fRangeMax[id]);
         b->m_bRangeInvert[id] = keptInt(m, base + QStringLiteral("_range_invert"), b->m_bRangeInvert[id] ? 1 : 0) != 0;
     }
     if (invisible) warnInvisibleFeatures();

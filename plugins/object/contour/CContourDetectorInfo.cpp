@@ -356,9 +356,10 @@ int CContourDetectorInfo::setData(QMap<QString, QString>* map)
         if (type != CHANNEL_NONE || word == QLatin1String("None")) a->m_nChannelSingle = type;
     }
     readTeachPose(*map, a->m_TeachPose);
-    a->m_ReferencePose.m_dCol = readReal(*map, kDetectorCol);
-    a->m_ReferencePose.m_dRow = readReal(*map, kDetectorRow);
-    a->m_ReferencePose.SetAngle(readReal(*map, kDetectorAngle));
+    CTransformation& reference = a->m_ReferencePose;
+    reference.m_dCol = readRealKeeping(*map, kDetectorCol, reference.m_dCol);
+    reference.m_dRow = readRealKeeping(*map, kDetectorRow, reference.m_dRow);
+    reference.SetAngle(readRealKeeping(*map, kDetectorAngle, reference.m_dAngle));
     a->m_SubPixel = map->value(QStringLiteral("SubPixelContour")) == QLatin1String("None") ? 0 : 1;
     if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) o->setPositionControl(shapeCodeOfMode(static_cast<unsigned char>(mode)));
     setPositionControlMode(static_cast<unsigned char>(mode));

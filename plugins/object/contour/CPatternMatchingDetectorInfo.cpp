@@ -255,9 +255,10 @@ int CPatternMatchingDetectorInfo::setData(QMap<QString, QString>* map)
         if (type != CHANNEL_NONE || word == QLatin1String("None")) a->m_nChannelSingle = type;
     }
     readTeachPose(*map, a->m_TeachPose);
-    a->m_ReferencePose.m_dCol = readReal(*map, kPatternDetectorCol);
-    a->m_ReferencePose.m_dRow = readReal(*map, kPatternDetectorRow);
-    a->m_ReferencePose.SetAngle(readReal(*map, kPatternDetectorAngle));
+    CTransformation& reference = a->m_ReferencePose;
+    reference.m_dCol = readRealKeeping(*map, kPatternDetectorCol, reference.m_dCol);
+    reference.m_dRow = readRealKeeping(*map, kPatternDetectorRow, reference.m_dRow);
+    reference.SetAngle(readRealKeeping(*map, kPatternDetectorAngle, reference.m_dAngle));
     if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) o->setPositionControl(shapeCodeOfMode(static_cast<unsigned char>(mode)));
     setPositionControlMode(static_cast<unsigned char>(mode));
     return 0;
