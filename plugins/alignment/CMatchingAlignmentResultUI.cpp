@@ -60,7 +60,9 @@ void CMatchingAlignmentResultUI::updateResultData(CDetectorInfo* info)
                                     "Move it inside, or widen the search region.")
                                : QString());
     m_pNote->setVisible(offImage || outside);
-    if (!match || *match->results().instances <= 0) {
+    // A search that missed gives the job no pose: its best look-alike's place
+    // and turn, or the zeros of no search, are not one.
+    if (!match || !match->alignmentDetector()->m_bPass || *match->results().instances <= 0) {
         for (QLineEdit* f : m_fields)
             f->setText(tr("m_n/a"));
         return;

@@ -20,8 +20,8 @@ class ALIGNMENT_EXPORT CMatchingAlignmentResultUI : public QWidget, public CResu
     Q_OBJECT
 public:
     ~CMatchingAlignmentResultUI() override;
-    // "m_n/a" in every field without an instance found; else one decimal and
-    // " px" or the degree sign.
+    // "m_n/a" in every field unless the search passed with an instance; else
+    // one decimal and " px" or the degree sign.
     void updateResultData(CDetectorInfo* info) override;
     QList<int> getResultParamStrings(QString& text) override;
     void reloadString() override;

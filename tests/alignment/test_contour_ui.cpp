@@ -105,6 +105,11 @@ TEST(ContourAlignmentUi, ResultViewFormats)
     EXPECT_EQ(view.field(4)->text(), QStringLiteral("28.6") + QChar(176));
     EXPECT_FALSE(view.field(0)->isReadOnly());
     EXPECT_TRUE(view.field(2)->isReadOnly());
+    // Found but outside the pass range: the job takes no pose from it.
+    a->m_bPass = false;
+    view.updateResultData(info);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(view.field(i)->text(), QCoreApplication::translate("CContourAlignmentResultUI", "m_n/a"));
     QString text;
     const QList<int> ids = view.getResultParamStrings(text);
     ASSERT_GE(ids.size(), 7);

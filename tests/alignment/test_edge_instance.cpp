@@ -361,6 +361,7 @@ TEST(EdgeAlignmentUi, SearchOrderAndTransitions)
     EXPECT_NEAR(info->imageWidgetOverlay()->roiAt(0)->angle(), 180.0f, 0.01);
 
     CEdgeAlignmentResultUI view;
+    info->algorithm()->m_bPass = true;
     info->algorithm()->m_bResultHorz = true;
     info->algorithm()->m_dPosCol = 12.345;
     view.updateResultData(info);
@@ -375,8 +376,13 @@ TEST(EdgeAlignmentUi, ResultsOfADirectionWithoutAnEdgeAreNotShown)
     CAlg_Edge2* a = info->algorithm();
     CEdgeAlignmentResultUI view;
     const QString none = QStringLiteral("n/a");
-    struct Case { bool horz, vert; };
-    for (const Case& t : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+    // pass: the search order took what was found (one direction searched
+    // alone); with both searched and one missed the job takes no pose, and
+    // the found edge shows its score, not a place.
+    struct Case { bool horz, vert, pass; };
+    for (const Case& t : {Case{true, true, true}, Case{true, false, true}, Case{false, true, true},
+                          Case{false, false, false}, Case{true, false, false}, Case{false, true, false}}) {
+        a->m_bPass = t.pass;
         a->m_bResultHorz = t.horz;
         a->m_bResultVert = t.vert;
         a->m_dScoreHorz = t.horz ? 36.5 : -1.0;
@@ -389,8 +395,9 @@ TEST(EdgeAlignmentUi, ResultsOfADirectionWithoutAnEdgeAreNotShown)
         const QStringList horz{QStringLiteral("36.5"), QStringLiteral("119.5"), QStringLiteral("-2.0")};
         const QStringList vert{QStringLiteral("33.5"), QStringLiteral("110.2"), QStringLiteral("3.0")};
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(view.field(2 * k)->text(), t.horz ? horz.at(k) : none) << t.horz << t.vert << k;
-            EXPECT_EQ(view.field(2 * k + 1)->text(), t.vert ? vert.at(k) : none) << t.horz << t.vert << k;
+            const bool shown = k == 0 || t.pass;
+            EXPECT_EQ(view.field(2 * k)->text(), t.horz && shown ? horz.at(k) : none) << t.horz << t.vert << t.pass << k;
+            EXPECT_EQ(view.field(2 * k + 1)->text(), t.vert && shown ? vert.at(k) : none) << t.horz << t.vert << t.pass << k;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <Alg_ShapeMatching.h>
 #include <CDetectorUI.h>
 #include <CMainWindow.h>
+#include <CResultUI.h>
 #include <CSensor.h>
 #include <Dtc_Blob.h>
 #include <Dtc_Caliper.h>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 
 #include <opencv2/imgproc.hpp>
@@ -406,6 +408,22 @@ TEST_P(AlignmentKind, ReteachOnAMovedPartKeepsTheOthersOnThePart)
     expectSameRun(job, taught, "original, reopened");
 }
 
+// The texts of the alignment's result view shown for its last run: place,
+// offset and turn (the edge alignment's scores left out).
+QStringList poseShown(CDalvin* fw, CDetectorInfo* alignment)
+{
+    CDetectorUI* entry = fw->getNavigatable(alignment->handlerId());
+    QWidget* widget = entry ? entry->resultWidget() : nullptr;
+    auto* view = dynamic_cast<CResultUI*>(widget);
+    if (!view)
+        return {};
+    view->updateResultData(alignment);
+    QStringList texts;
+    for (QLineEdit* field : widget->findChildren<QLineEdit*>())
+        texts << field->text();
+    return alignment->handlerId() == kEdgeAlignment ? texts.mid(2) : texts;
+}
+
 // The part out of every search region's reach: the alignment finds nothing,
 // so the other detectors look where the part is not. Each fails, even one
 // whose range takes whatever it sees, on a job run and on a run of its own
@@ -442,6 +460,11 @@ TEST_P(AlignmentKind, MissingThePartFailsTheOthers)
     job->execute();
     ASSERT_FALSE(alignment->alignmentDetector()->m_bPass);
     EXPECT_EQ(job->alignmentMissingPart(), alignment);
+    // Its page shows no pose: the best look-alike's place is none the job takes.
+    const QStringList missed = poseShown(fw, alignment);
+    EXPECT_EQ(missed.size(), c.kind == kEdgeAlignment ? 4 : 6);
+    for (const QString& text : missed)
+        EXPECT_EQ(text, QCoreApplication::translate("CMatchingAlignmentResultUI", "m_n/a"));
     EXPECT_FALSE(alignment->imageWidgetOverlay()->missingAlignment().size());
     for (int i = 0; i < int(kAlignment); ++i) {
         CDetectorInfo* info = job->detectorInfoAt(i);
@@ -469,6 +492,11 @@ TEST_P(AlignmentKind, MissingThePartFailsTheOthers)
     fw->sensor()->setCurrentImage(original);
     job->execute();
     EXPECT_EQ(job->alignmentMissingPart(), nullptr);
+    for (QString text : poseShown(fw, alignment)) {
+        bool number = false;
+        text.remove(QChar(176)).section(QLatin1Char(' '), 0, 0).toDouble(&number);
+        EXPECT_TRUE(number) << text.toStdString();
+    }
     for (int i = 0; i < int(kAlignment); ++i) {
         CDetectorInfo* info = job->detectorInfoAt(i);
         SCOPED_TRACE(info->name().toStdString());

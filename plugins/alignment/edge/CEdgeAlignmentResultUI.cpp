@@ -54,10 +54,11 @@ void CEdgeAlignmentResultUI::updateResultData(CDetectorInfo* info)
     const CAlg_Edge2& a = *edge->algorithm();
     const double values[6] = {a.m_dScoreHorz, a.m_dScoreVert, a.m_dPosCol, a.m_dPosRow, a.m_dDeltaCol, a.m_dDeltaRow};
     // A direction not searched, or without its edge, has no score, place or
-    // offset: -1 and 0 read as values it measured.
+    // offset: -1 and 0 read as values it measured. A search that missed gives
+    // the job no pose: an edge it found keeps its score, not a place.
     const bool found[2] = {a.m_bResultHorz, a.m_bResultVert};
     for (int i = 0; i < 6; ++i) {
-        if (!found[i % 2]) {
+        if (!found[i % 2] || (i >= 2 && !a.m_bPass)) {
             m_fields[i]->setText(tr("m_n/a"));
             continue;
         }
