@@ -32,6 +32,13 @@ CJob* frameworkJob()
     return CDalvin::getInstance()->activeJob();
 }
 
+CDetectorInfo* jobAlignmentInstead(CDetectorInfo* info)
+{
+    CJob* job = frameworkJob();
+    CDetectorInfo* moving = job && info ? job->alignmentDetectorInfo() : nullptr;
+    return moving && moving != info && job->indexOf(info) >= 0 ? moving : nullptr;
+}
+
 void createResultItems(CDetectorResultInfoGroup* group, const QStringList& names, const QList<int>& kinds)
 {
     if (!group)

@@ -67,6 +67,11 @@ bool seenHere(const PartOnImage& seen);
 // the new frame, so the job gives the verdicts it gave before the re-teach.
 void carryFollowers(PartOnImage& seen, CDetectorInfo* info);
 
+// The alignment that moves the others when `info`, an alignment of the
+// framework's active job, does not (a job may hold several: its first
+// active one moves the others); null otherwise.
+CDetectorInfo* jobAlignmentInstead(CDetectorInfo* info);
+
 // The alignment a page of kind T works on: the sensor job's current detector
 // when it is a T (a job may hold several alignments), else the job's
 // alignment when that is one; null otherwise.

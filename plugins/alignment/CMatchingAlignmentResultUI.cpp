@@ -2,6 +2,7 @@
 
 #include <DetectorPage.h>
 
+#include "AlignmentInstanceSupport.h"
 #include "CMatchingAlignmentInfo.h"
 
 #include <CDalvin.h>
@@ -55,11 +56,16 @@ void CMatchingAlignmentResultUI::updateResultData(CDetectorInfo* info)
     m_pShown = match;
     const bool offImage = match && match->teachOutsideImage();
     const bool outside = match && !offImage && match->teachOutsideSearch();
-    m_pNote->setText(offImage  ? tr("m_The teach region reaches out of the image: not searched. Move it inside the image.")
-                     : outside ? tr("m_The teach region reaches out of the search region: not searched. "
-                                    "Move it inside, or widen the search region.")
-                               : QString());
-    m_pNote->setVisible(offImage || outside);
+    QStringList notes;
+    if (offImage)
+        notes << tr("m_The teach region reaches out of the image: not searched. Move it inside the image.");
+    else if (outside)
+        notes << tr("m_The teach region reaches out of the search region: not searched. "
+                    "Move it inside, or widen the search region.");
+    if (CDetectorInfo* moving = AlignmentSupport::jobAlignmentInstead(match))
+        notes << tr("m_Only %1, the job's alignment, can move the other detectors; this one does not.").arg(moving->name());
+    m_pNote->setText(notes.join(QLatin1Char('\n')));
+    m_pNote->setVisible(!notes.isEmpty());
     // A search that missed gives the job no pose: its best look-alike's place
     // and turn, or the zeros of no search, are not one.
     if (!match || !match->alignmentDetector()->m_bPass || *match->results().instances <= 0) {

@@ -1,7 +1,8 @@
 #pragma once
 // The result view the contour and pattern-matching alignments share; above
 // the values, why the alignment was not searched (its teach region reaches
-// out of its search region).
+// out of its search region) and, for a further alignment of the job, which
+// one moves the other detectors.
 #include "Alignment_global.h"
 
 #include <CResultUI.h>

@@ -143,6 +143,16 @@ int chooseDarkToLight(CMainWindow* win)
     return changed;
 }
 
+// The notes the current page's result view shows.
+QString notesShown(CDalvin* fw)
+{
+    QStringList texts;
+    for (QLabel* label : fw->currentToolEntry()->resultWidget()->findChildren<QLabel*>())
+        if (label->isVisible() && label->wordWrap())
+            texts << label->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
 struct Seen
 {
     QList<Outcome> entries;
@@ -701,6 +711,9 @@ TEST_F(AlignmentWindowPath, AlignmentTaughtBehindTheJobsOneShowsItsSearch)
         const QList<QLineEdit*> fields = fw->currentToolEntry()->resultWidget()->findChildren<QLineEdit*>();
         ASSERT_FALSE(fields.isEmpty());
         EXPECT_EQ(fields.first()->text(), QString::number(a->m_FoundPose.m_dCol, 'f', 1) + QStringLiteral(" px"));
+        // Its page names the alignment that moves the others; it said nothing
+        // of it, as if this one did.
+        EXPECT_TRUE(notesShown(fw).contains(edge->name())) << notesShown(fw).toStdString();
         // Its search region dragged off the taught place: not searched, and
         // the page and the verdict say so at once, not after the next Run.
         dragRegionTo(win, info, 0, 340, 335, 60);
@@ -708,6 +721,23 @@ TEST_F(AlignmentWindowPath, AlignmentTaughtBehindTheJobsOneShowsItsSearch)
         EXPECT_EQ(verdictShown(win, info->name()), QCoreApplication::translate("CMainWindow", "m_Fail"));
         EXPECT_EQ(fields.first()->text(), QCoreApplication::translate("CMainWindow", "m_n/a"));
     }
+    // The job's own alignment names none; switched off, the next one moves
+    // the job, and the last names that one.
+    CJob* job = fw->activeJob();
+    auto show = [&](CDetectorInfo* info) {
+        fw->setCurrentDetector(job->indexOf(info));
+        QApplication::processEvents();
+        return notesShown(fw);
+    };
+    EXPECT_FALSE(show(edge).contains(edge->name()));
+    edge->setActiveFlag(0);
+    CDetectorInfo* next = job->alignmentDetectorInfo();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, edge);
+    EXPECT_FALSE(show(next).contains(next->name()));
+    const QString last = show(job->detectorInfoAt(job->detectorCount() - 1));
+    EXPECT_TRUE(last.contains(next->name())) << last.toStdString();
+    EXPECT_FALSE(last.contains(edge->name())) << last.toStdString();
 }
 
 // Every region a person drags changes the job: its teach regions as well as

@@ -40,6 +40,10 @@
         <translation>Der Einlernbereich ragt aus dem Suchbereich: nicht gesucht. Ihn hineinschieben oder den Suchbereich vergrößern.</translation>
     </message>
     <message>
+        <source>m_Only %1, the job&apos;s alignment, can move the other detectors; this one does not.</source>
+        <translation>Nur %1, die Ausrichtung des Jobs, kann die anderen Detektoren verschieben; diese hier nicht.</translation>
+    </message>
+    <message>
         <source>m_%1 Files (*.%2)</source>
         <translation>%1-Dateien (*.%2)</translation>
     </message>

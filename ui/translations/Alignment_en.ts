@@ -40,6 +40,10 @@
         <translation>The teach region reaches out of the search region: not searched. Move it inside, or widen the search region.</translation>
     </message>
     <message>
+        <source>m_Only %1, the job&apos;s alignment, can move the other detectors; this one does not.</source>
+        <translation>Only %1, the job&apos;s alignment, can move the other detectors; this one does not.</translation>
+    </message>
+    <message>
         <source>m_%1 Files (*.%2)</source>
         <translation>%1 files (*.%2)</translation>
     </message>

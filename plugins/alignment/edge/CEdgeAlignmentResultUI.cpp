@@ -2,6 +2,7 @@
 
 #include <DetectorPage.h>
 
+#include "AlignmentInstanceSupport.h"
 #include "CEdgeAlignmentInfo.h"
 #include "CEdgeAlignmentOverlay.h"
 
@@ -49,6 +50,8 @@ void CEdgeAlignmentResultUI::updateResultData(CDetectorInfo* info)
     for (int i = 0; i < 2; ++i)
         if (edge->overlay()->miss(i) != CEdgeAlignmentOverlay::MissNone)
             notes << edge->overlay()->regionNote(i);
+    if (CDetectorInfo* moving = AlignmentSupport::jobAlignmentInstead(edge))
+        notes << tr("m_Only %1, the job's alignment, can move the other detectors; this one does not.").arg(moving->name());
     m_pNote->setText(notes.join(QLatin1Char('\n')));
     m_pNote->setVisible(!notes.isEmpty());
     const CAlg_Edge2& a = *edge->algorithm();

@@ -25,7 +25,8 @@ public:
     void reloadString() override;
     // Score horz., score vert., position X, position Y, delta X, delta Y.
     QLineEdit* field(int index) const { return m_fields[index]; }
-    // Why the last search failed (hidden while it found its edges).
+    // Why the last search failed and, for a further alignment of the job,
+    // which one moves the other detectors (hidden without either).
     QLabel* note() const { return m_pNote; }
 
 private:
