@@ -174,7 +174,9 @@ void CMatchingAlignmentParamTab::updateData(CDetectorInfo* info, bool fromResult
     const CAlignment& a = *match->alignmentDetector();
     const CMatchingAlignmentInfo::Results& s = match->results();
     m_pThresholdRange->setResult(float(a.m_dResult));
-    m_pAngleRange->setResult(*s.instances > 0 ? float(*s.angle * kRadToDeg) : m_pAngleRange->startValueRange());
+    // A search that missed found no turn: its best look-alike's is not marked.
+    const bool found = a.m_bPass && *s.instances > 0;
+    m_pAngleRange->setResult(found ? float(*s.angle * kRadToDeg) : m_pAngleRange->startValueRange());
     showOwnResults(match);
     if (fromResult) {
         blockWidgets(false);

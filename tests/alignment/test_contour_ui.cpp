@@ -144,6 +144,16 @@ TEST(ContourAlignmentUi, ParameterTabUploadsAndShowsResultsOnly)
     tab.uploadData();
     EXPECT_EQ(a->m_dAngleStep, 0.0);
 
+    // The angle bar marks the turn a passing search found, not a look-alike's.
+    a->m_nNumInstances = 1;
+    a->m_dAngle = 0.2;
+    const double degrees = 0.2 * 180.0 / 3.14159265358979323846;
+    for (bool pass : {true, false}) {
+        a->m_bPass = pass;
+        tab.updateData(info, true);
+        EXPECT_NEAR(tab.angleRange()->resultValue(), pass ? degrees : tab.angleRange()->startValueRange(), 1e-3) << pass;
+    }
+
     // A result refresh leaves what the user typed.
     tab.minScore()->setValue(33.0f);
     a->m_dMinScoreHalcon = 0.9;
