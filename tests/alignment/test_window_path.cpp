@@ -969,6 +969,12 @@ TEST_F(AlignmentWindowPath, EdgeAlignmentThatLostItsEdgesStaysUntaughtAfterReope
         win->onRunJob();
         QApplication::processEvents();
         EXPECT_FALSE(edge->alignmentDetector()->m_bTaught);
+        // Its page says so: red beside the others' green, it read as a miss
+        // that should have failed them.
+        const QString untaught = QCoreApplication::translate(
+            "CEdgeAlignmentResultUI", "m_Not taught: it moves no detector. Move its regions onto the part's edges to teach it.");
+        ASSERT_EQ(fw->activeJob()->getCurrentDetector(), edge);
+        EXPECT_TRUE(notesShown(fw).contains(untaught)) << notesShown(fw).toStdString();
         const QList<Outcome> session = outcomes(fw->activeJob());
         ASSERT_EQ(session.size(), 2);
         EXPECT_TRUE(session.at(0).pass);
@@ -988,6 +994,9 @@ TEST_F(AlignmentWindowPath, EdgeAlignmentThatLostItsEdgesStaysUntaughtAfterReope
         CJob* job = fw->activeJob();
         ASSERT_EQ(job->detectorCount(), 2);
         EXPECT_FALSE(job->detectorInfoAt(1)->alignmentDetector()->m_bTaught);
+        fw->setCurrentDetector(1);
+        QApplication::processEvents();
+        EXPECT_TRUE(notesShown(fw).contains(untaught)) << notesShown(fw).toStdString();
         const QList<Outcome> reopened = outcomes(job);
         for (int i = 0; i < session.size(); ++i) {
             SCOPED_TRACE(session.at(i).name.toStdString());

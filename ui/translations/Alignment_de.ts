@@ -144,6 +144,10 @@
         <translation>Noch nicht eingelernt</translation>
     </message>
     <message>
+        <source>m_Not taught: it moves no detector. Move its regions onto the part&apos;s edges to teach it.</source>
+        <translation>Nicht eingelernt: Sie verschiebt keinen Detektor. Ihre Bereiche auf die Kanten des Teils schieben, um sie einzulernen.</translation>
+    </message>
+    <message>
         <source>m_Move the pattern region to teach a pattern</source>
         <translation>Musterbereich verschieben, um ein Muster einzulernen</translation>
     </message>

@@ -144,6 +144,10 @@
         <translation>Not taught</translation>
     </message>
     <message>
+        <source>m_Not taught: it moves no detector. Move its regions onto the part&apos;s edges to teach it.</source>
+        <translation>Not taught: it moves no detector. Move its regions onto the part&apos;s edges to teach it.</translation>
+    </message>
+    <message>
         <source>m_Move the pattern region to teach a pattern</source>
         <translation>Move the pattern region to teach a pattern</translation>
     </message>

@@ -46,7 +46,12 @@ void CEdgeAlignmentResultUI::updateResultData(CDetectorInfo* info)
     m_pShown = edge;
     if (!edge)
         return;
+    const CAlg_Edge2& a = *edge->algorithm();
     QStringList notes;
+    // Untaught it neither moves nor fails the others: a red verdict beside
+    // their green ones says nothing of that.
+    if (!a.m_bTaught)
+        notes << tr("m_Not taught: it moves no detector. Move its regions onto the part's edges to teach it.");
     for (int i = 0; i < 2; ++i)
         if (edge->overlay()->miss(i) != CEdgeAlignmentOverlay::MissNone)
             notes << edge->overlay()->regionNote(i);
@@ -54,7 +59,6 @@ void CEdgeAlignmentResultUI::updateResultData(CDetectorInfo* info)
         notes << tr("m_Only %1, the job's alignment, can move the other detectors; this one does not.").arg(moving->name());
     m_pNote->setText(notes.join(QLatin1Char('\n')));
     m_pNote->setVisible(!notes.isEmpty());
-    const CAlg_Edge2& a = *edge->algorithm();
     const double values[6] = {a.m_dScoreHorz, a.m_dScoreVert, a.m_dPosCol, a.m_dPosRow, a.m_dDeltaCol, a.m_dDeltaRow};
     // A direction not searched, or without its edge, has no score, place or
     // offset: -1 and 0 read as values it measured. A search that missed gives
