@@ -1,6 +1,6 @@
 // The scan lines of the linear-code reader: a profile kept from line to line samples
 // each line as a new one does, a whole row's samples are the means of their three
-// taps, an edge whose step equals the threshold counts while one a hair below it does
+// taps, slanted lines sample alike at every vector level, an edge whose step equals the threshold counts while one a hair below it does
 // not, the level elements are those of a plain walk at every vector level, and the
 // small look's average of three by three pixels is the area resize's.
 
@@ -147,6 +147,39 @@ std::vector<mv::linear::scan::Elem> plainLevels(const Profile& p, double thr, in
     }
     push(n, state < 0 ? 0 : state);
     return out;
+}
+
+// Slanted lines sample alike at every vector level: lines at many angles through the
+// image, from inside it, across its edges (the right one, where four bytes read past a
+// tap would leave the row, and the last row) and wholly outside it, in an image and in
+// a view of a wider one, with and without a mask.
+TEST(LinearProfile, SlantedLinesAlikeAtEveryVectorLevel)
+{
+    const mv::SimdLevel before = mv::set_simd_limit(mv::SimdLevel::Avx2);
+    const mv::SimdLevel top = mv::simd_level();
+    cv::Mat parent(70, 130, CV_8UC1);
+    cv::randu(parent, 0, 256);
+    const cv::Mat whole = parent(cv::Rect(0, 0, 97, 61)).clone(), view = parent(cv::Rect(9, 4, 97, 61));
+    cv::Mat known(whole.size(), CV_8UC1, cv::Scalar(255));
+    known(cv::Rect(40, 10, 7, 30)).setTo(0);
+    std::mt19937 rng(5);
+    for (int line = 0; line < 400; ++line) {
+        const double a = (rng() % 3600) * 3.14159265358979 / 1800;
+        const double x0 = -20.0 + (rng() % 14000) / 100.0, y0 = -10.0 + (rng() % 8000) / 100.0;
+        const int n = 1 + static_cast<int>(rng() % 150);
+        const cv::Mat& img = line % 2 ? view : whole;
+        const cv::Mat none, &mask = line % 5 == 0 ? known : none;
+        std::vector<Profile> got;
+        for (int level = 0; level <= static_cast<int>(top); ++level) {
+            mv::set_simd_limit(static_cast<mv::SimdLevel>(level));
+            got.push_back(sample(img, mask, x0, y0, std::cos(a), std::sin(a), n));
+        }
+        for (std::size_t level = 1; level < got.size(); ++level) {
+            EXPECT_EQ(got[level].v, got[0].v) << line << " level " << level;
+            EXPECT_EQ(got[level].ok, got[0].ok) << line << " level " << level;
+        }
+    }
+    mv::set_simd_limit(before);
 }
 
 // Bars of random widths and greys under noise, with unknown stretches and flat parts

@@ -226,6 +226,65 @@ bool oneStretch(const Profile& p, int* lo, int* hi)
     return true;
 }
 
+#ifdef MV_HAVE_X86_KERNELS
+// Points t0.. of a line in the general case (no mask), four at a time while they reach
+// to n, each as the scalar path below finds it: the same double operations in the same
+// order (no fused products under this target), truncated and rounded alike. Four points
+// whose twelve taps all lie at least three pixels inside the right edge read their
+// pixels by gathers of four bytes, which then stay inside each row; any other four are
+// left to the scalar path. Returns the first point left.
+MV_TARGET_AVX2 int sampleLineAvx2(const cv::Mat& grey, double x0, double y0, double dx, double dy, int t0, int n,
+                                  Profile* p)
+{
+    const double px = -dy, py = dx;
+    const int* base = reinterpret_cast<const int*>(grey.data);
+    const __m256d vx0 = _mm256_set1_pd(x0), vy0 = _mm256_set1_pd(y0), vdx = _mm256_set1_pd(dx),
+                  vdy = _mm256_set1_pd(dy);
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
+    const __m256d xLim = _mm256_set1_pd(grey.cols - 4), yMax = _mm256_set1_pd(grey.rows - 1);
+    const __m128i rowLast = _mm_set1_epi32(grey.rows - 2), step = _mm_set1_epi32(static_cast<int>(grey.step[0]));
+    const __m128i low = _mm_set1_epi32(0xff);
+    const __m256d k[3] = {_mm256_set1_pd(-1 * px), _mm256_set1_pd(0 * px), _mm256_set1_pd(1 * px)};
+    const __m256d l[3] = {_mm256_set1_pd(-1 * py), _mm256_set1_pd(0 * py), _mm256_set1_pd(1 * py)};
+    int t = t0;
+    for (; t + 4 <= n; t += 4) {
+        const __m256d tv = _mm256_setr_pd(t, t + 1, t + 2, t + 3);
+        const __m256d bx = _mm256_add_pd(vx0, _mm256_mul_pd(tv, vdx)), by = _mm256_add_pd(vy0, _mm256_mul_pd(tv, vdy));
+        __m256d xs[3], ys[3], inside = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+        for (int j = 0; j < 3; ++j) {
+            xs[j] = _mm256_add_pd(bx, k[j]);
+            ys[j] = _mm256_add_pd(by, l[j]);
+            inside = _mm256_and_pd(inside, _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(xs[j], zero, _CMP_GE_OQ),
+                                                                       _mm256_cmp_pd(xs[j], xLim, _CMP_LE_OQ)),
+                                                         _mm256_and_pd(_mm256_cmp_pd(ys[j], zero, _CMP_GE_OQ),
+                                                                       _mm256_cmp_pd(ys[j], yMax, _CMP_LE_OQ))));
+        }
+        if (_mm256_movemask_pd(inside) != 15)
+            break;
+        __m256d sum = zero;
+        for (int j = 0; j < 3; ++j) {
+            const __m128i xi = _mm256_cvttpd_epi32(xs[j]);
+            const __m128i yi = _mm_min_epi32(_mm256_cvttpd_epi32(ys[j]), rowLast);
+            const __m256d fx = _mm256_sub_pd(xs[j], _mm256_cvtepi32_pd(xi));
+            const __m256d fy = _mm256_sub_pd(ys[j], _mm256_cvtepi32_pd(yi));
+            const __m128i at = _mm_add_epi32(_mm_mullo_epi32(yi, step), xi);
+            const __m128i g0 = _mm_i32gather_epi32(base, at, 1), g1 = _mm_i32gather_epi32(base, _mm_add_epi32(at, step), 1);
+            const __m256d a = _mm256_cvtepi32_pd(_mm_and_si128(g0, low));
+            const __m256d b = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(g0, 8), low));
+            const __m256d c = _mm256_cvtepi32_pd(_mm_and_si128(g1, low));
+            const __m256d d = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(g1, 8), low));
+            const __m256d gx = _mm256_sub_pd(one, fx), gy = _mm256_sub_pd(one, fy);
+            const __m256d top = _mm256_add_pd(_mm256_mul_pd(gx, a), _mm256_mul_pd(fx, b));
+            const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(gx, c), _mm256_mul_pd(fx, d));
+            sum = _mm256_add_pd(sum, _mm256_add_pd(_mm256_mul_pd(gy, top), _mm256_mul_pd(fy, bottom)));
+        }
+        _mm_storeu_ps(p->v.data() + t, _mm256_cvtpd_ps(_mm256_div_pd(sum, three)));
+        std::memset(p->ok.data() + t, 1, 4);
+    }
+    return t;
+}
+#endif
+
 } // namespace
 
 // Samples along x0 + t (dx, dy), t = 0..n-1, averaging three taps across the line.
@@ -257,7 +316,20 @@ void sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, dou
     // A tap on the last row or column is that pixel: a symbol's last bar may lie on the
     // image's last column, and a line that leaves it out reads that bar a pixel short.
     const double xMax = grey.cols - 1, yMax = grey.rows - 1;
+    // Four points at a time where their taps lie well inside the image, each stretch of
+    // them up to the first four that do not; a line is mostly one such stretch.
+#ifdef MV_HAVE_X86_KERNELS
+    const bool wide = !hasKnown && grey.cols >= 8 && simd_level() == SimdLevel::Avx2 &&
+                        grey.step[0] * static_cast<std::size_t>(grey.rows) < (std::size_t{1} << 31);
+#endif
     for (int t = 0; t < n; ++t) {
+#ifdef MV_HAVE_X86_KERNELS
+        if (wide && t % 4 == 0) {
+            t = sampleLineAvx2(grey, x0, y0, dx, dy, t, n, &p);
+            if (t >= n)
+                break;
+        }
+#endif
         double sum = 0;
         int cnt = 0;
         for (int k = -1; k <= 1; ++k) {
