@@ -81,12 +81,24 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     const SimdLevel level = simd_level();
     auto energy = [&](double v, double above) {
         const double x0 = cx - halfLen * dx + v * px, y0 = cy - halfLen * dy + v * py;
-        if (!hasKnown && n > 1) {
+        if (n > 1) {
             // x0 + t dx is monotonic in t in floating point as well: a line whose ends lie
-            // inside the image lies inside all along, and needs no test per pixel.
+            // inside the image lies inside all along, and needs no test per pixel; one
+            // whose pixels the mask knows all along (an upright look's rows, mostly) is
+            // measured as one without a mask.
             const double xa = x0, xb = x0 + tdx[n - 1], ya = y0, yb = y0 + tdy[n - 1];
-            if (std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax && std::max(ya, yb) <= yMax)
-                return lineSteps(grey, x0, y0, dx, dy, tdx, tdy, n, above, level);
+            if (std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax && std::max(ya, yb) <= yMax) {
+                bool all = true;
+                if (hasKnown) {
+                    const std::uint8_t* k0 = known.ptr<std::uint8_t>(0);
+                    const std::size_t kStep = known.step[0];
+                    for (int t = 0; t < n && all; ++t)
+                        all = k0[static_cast<std::size_t>(static_cast<int>(y0 + tdy[t])) * kStep +
+                                 static_cast<std::size_t>(static_cast<int>(x0 + tdx[t]))] != 0;
+                }
+                if (all)
+                    return lineSteps(grey, x0, y0, dx, dy, tdx, tdy, n, above, level);
+            }
         }
         long long sum = 0;
         int prev = -1, cnt = 0;
