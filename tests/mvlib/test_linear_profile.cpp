@@ -1,8 +1,10 @@
 // The scan lines of the linear-code reader: a profile kept from line to line samples
 // each line as a new one does, a whole row's samples are the means of their three
-// taps, slanted lines sample alike at every vector level, an edge whose step equals the threshold counts while one a hair below it does
-// not, the level elements are those of a plain walk at every vector level, and the
-// small look's average of three by three pixels is the area resize's.
+// taps, slanted lines sample alike at every vector level, an edge whose step equals
+// the threshold counts while one a hair below it does not, the level elements are
+// those of a plain walk at every vector level, the small look's average of three by
+// three pixels is the area resize's and the upright look's cubic turn the library's
+// warp.
 
 #include "linear_scan_internal.h"
 
@@ -248,6 +250,38 @@ TEST(LinearProfile, AreaThirdIsTheAreaResize)
         mv::linear::scan::areaThird(img, &got);
         ASSERT_EQ(got.size(), want.size());
         EXPECT_EQ(cv::countNonZero(got != want), 0) << img.cols << "x" << img.rows;
+    }
+}
+
+// The upright look's cubic turn is cv::warpAffine's (cubic, inverse map, edge pixels
+// replicated), pixel for pixel: looks turned at random angles and scales, inside the
+// image, across its edges and far beyond it, from an image, a view of a wider one and
+// images of fewer than four rows or columns.
+TEST(LinearProfile, CubicTurnIsTheLibrarysWarp)
+{
+    cv::Mat parent(90, 160, CV_8UC1);
+    cv::randu(parent, 0, 256);
+    cv::Mat bars(90, 160, CV_8UC1); // sharp steps, where the cubic weights over- and undershoot
+    for (int x = 0; x < bars.cols; ++x)
+        bars.col(x).setTo((x / 3) % 2 ? 250 : 5);
+    cv::Mat thin(3, 40, CV_8UC1), narrow(50, 2, CV_8UC1);
+    cv::randu(thin, 0, 256);
+    cv::randu(narrow, 0, 256);
+    const cv::Mat images[] = {parent(cv::Rect(0, 0, 120, 80)).clone(), parent(cv::Rect(13, 7, 120, 80)), bars, thin,
+                              narrow};
+    std::mt19937 rng(3);
+    for (int look = 0; look < 300; ++look) {
+        const cv::Mat& img = images[look % 5];
+        const double a = (rng() % 3600) * 3.14159265358979 / 1800, scale = 0.5 + (rng() % 100) / 50.0;
+        const double cx = -30.0 + (rng() % 18000) / 100.0, cy = -20.0 + (rng() % 12000) / 100.0;
+        const int w = 1 + static_cast<int>(rng() % 90), h = 1 + static_cast<int>(rng() % 40);
+        const double ux = scale * std::cos(a), uy = scale * std::sin(a);
+        const cv::Matx23d m(ux, -uy, cx - (ux * w / 2 - uy * h / 2), uy, ux, cy - (uy * w / 2 + ux * h / 2));
+        cv::Mat want, got;
+        cv::warpAffine(img, want, m, cv::Size(w, h), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+        mv::linear::scan::warpCubic(img, m, w, h, &got);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(cv::countNonZero(got != want), 0) << "look " << look;
     }
 }
 

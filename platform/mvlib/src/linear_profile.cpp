@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -702,6 +703,135 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
     }
     push(n, state < 0 ? 0 : state);
     return out;
+}
+
+namespace {
+
+// The cubic weights of the 32 x 32 sub-pixel positions, four rows of four each, in
+// whole numbers summing to 32768: the products of the one-dimensional weights (the
+// convolution kernel of a = -0.75) rounded, the sum's error taken from one weight
+// of the lower right four of the middle, as the library's remap table is made.
+struct CubicTable {
+    std::int16_t w[32 * 32][16];
+    CubicTable()
+    {
+        float one[32][4];
+        for (int i = 0; i < 32; ++i) {
+            const float a = -0.75f, x = i * (1.f / 32);
+            one[i][0] = ((a * (x + 1) - 5 * a) * (x + 1) + 8 * a) * (x + 1) - 4 * a;
+            one[i][1] = ((a + 2) * x - (a + 3)) * x * x + 1;
+            one[i][2] = ((a + 2) * (1 - x) - (a + 3)) * (1 - x) * (1 - x) + 1;
+            one[i][3] = 1.f - one[i][0] - one[i][1] - one[i][2];
+        }
+        for (int fy = 0; fy < 32; ++fy)
+            for (int fx = 0; fx < 32; ++fx) {
+                std::int16_t* t = w[fy * 32 + fx];
+                int sum = 0;
+                for (int r = 0; r < 4; ++r)
+                    for (int c = 0; c < 4; ++c) {
+                        const long v = std::lrint(one[fy][r] * one[fx][c] * 32768);
+                        t[r * 4 + c] = static_cast<std::int16_t>(std::clamp(v, -32768L, 32767L));
+                        sum += t[r * 4 + c];
+                    }
+                if (sum == 32768)
+                    continue;
+                // the least and the greatest of the lower right four of the middle, the
+                // first of equals
+                int least = 10, most = 10;
+                for (int r = 2; r < 4; ++r)
+                    for (int c = 2; c < 4; ++c) {
+                        if (t[r * 4 + c] < t[least])
+                            least = r * 4 + c;
+                        else if (t[r * 4 + c] > t[most])
+                            most = r * 4 + c;
+                    }
+                const int diff = sum - 32768, at = diff < 0 ? most : least;
+                t[at] = static_cast<std::int16_t>(t[at] - diff);
+            }
+    }
+};
+
+// A double to the nearest whole number, ties to even, as the library's saturating casts.
+inline int roundEven(double v)
+{
+    return static_cast<int>(std::lrint(v));
+}
+
+} // namespace
+
+void warpCubic(const cv::Mat& src, const cv::Matx23d& m, int w, int h, cv::Mat* dst)
+{
+    static const CubicTable table;
+    dst->create(h, w, CV_8UC1);
+    // Positions in 1/1024 pixel: the column's share once per column, the row's once per
+    // row, then in 1/32 pixel (the half of a 1/32 added first).
+    thread_local std::vector<int> across;
+    across.resize(2 * static_cast<std::size_t>(w));
+    int* ax = across.data();
+    int* ay = ax + w;
+    for (int x = 0; x < w; ++x) {
+        ax[x] = roundEven(m(0, 0) * x * 1024);
+        ay[x] = roundEven(m(1, 0) * x * 1024);
+    }
+    const int cols = src.cols, rows = src.rows;
+    const std::size_t step = src.step[0];
+    const std::uint8_t* s0 = src.ptr<std::uint8_t>(0);
+    // the first pixels of four by four blocks inside the image
+    const unsigned colsIn = static_cast<unsigned>(std::max(cols - 3, 0)), rowsIn = static_cast<unsigned>(std::max(rows - 3, 0));
+    for (int y = 0; y < h; ++y) {
+        const int x0 = roundEven((m(0, 1) * y + m(0, 2)) * 1024) + 16;
+        const int y0 = roundEven((m(1, 1) * y + m(1, 2)) * 1024) + 16;
+        std::uint8_t* out = dst->ptr<std::uint8_t>(y);
+        for (int x = 0; x < w; ++x) {
+            const int px = (x0 + ax[x]) >> 5, py = (y0 + ay[x]) >> 5;
+            const int sx = std::clamp(px >> 5, -32768, 32767) - 1, sy = std::clamp(py >> 5, -32768, 32767) - 1;
+            const std::int16_t* k = table.w[(py & 31) * 32 + (px & 31)];
+            // The four by four pixels, row by row (the edge's beyond the image). Whole
+            // numbers: their weighted sum is the same in any order.
+            const bool inside = static_cast<unsigned>(sx) < colsIn && static_cast<unsigned>(sy) < rowsIn;
+            alignas(16) std::uint8_t patch[16];
+            const std::uint8_t* r = s0 + static_cast<std::size_t>(std::max(sy, 0)) * step + std::max(sx, 0);
+            if (!inside) {
+                int cx[4];
+                for (int j = 0; j < 4; ++j)
+                    cx[j] = std::clamp(sx + j, 0, cols - 1);
+                for (int i = 0; i < 4; ++i) {
+                    const std::uint8_t* row = s0 + static_cast<std::size_t>(std::clamp(sy + i, 0, rows - 1)) * step;
+                    for (int j = 0; j < 4; ++j)
+                        patch[4 * i + j] = row[cx[j]];
+                }
+            }
+#ifdef __SSE2__
+            __m128i pix;
+            if (inside) {
+                // (the rows straight into the register: through memory, the wide load
+                // waited on the narrow stores)
+                std::int32_t q[4];
+                for (int i = 0; i < 4; ++i)
+                    std::memcpy(&q[i], r + i * step, 4);
+                pix = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(q[0]), _mm_cvtsi32_si128(q[1])),
+                                         _mm_unpacklo_epi32(_mm_cvtsi32_si128(q[2]), _mm_cvtsi32_si128(q[3])));
+            } else {
+                pix = _mm_load_si128(reinterpret_cast<const __m128i*>(patch));
+            }
+            const __m128i zero = _mm_setzero_si128();
+            __m128i v = _mm_add_epi32(
+                _mm_madd_epi16(_mm_unpacklo_epi8(pix, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(k))),
+                _mm_madd_epi16(_mm_unpackhi_epi8(pix, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + 8))));
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+            const int sum = _mm_cvtsi128_si32(v);
+#else
+            if (inside)
+                for (int i = 0; i < 4; ++i)
+                    std::memcpy(patch + 4 * i, r + i * step, 4);
+            int sum = 0;
+            for (int i = 0; i < 16; ++i)
+                sum += patch[i] * k[i];
+#endif
+            out[x] = static_cast<std::uint8_t>(std::clamp((sum + (1 << 14)) >> 15, 0, 255));
+        }
+    }
 }
 
 void areaThird(const cv::Mat& src, cv::Mat* dst)

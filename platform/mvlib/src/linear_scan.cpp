@@ -681,7 +681,7 @@ void uprightLook(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, 
                            toImage(1, 0) * x + toImage(1, 1) * y + toImage(1, 2));
     };
     cv::Mat upright, up, upKnown;
-    cv::warpAffine(grey, upright, turn, cv::Size(w1, h1), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    warpCubic(grey, turn, w1, h1, &upright);
     cv::resize(upright, up, cv::Size(w, h), 0, 0, cv::INTER_CUBIC);
     // Pixels of the look beyond the image or the domain are unknown.
     bool inside = known.empty();

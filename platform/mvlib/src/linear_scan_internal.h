@@ -151,6 +151,13 @@ inline long long nearestWhole(double v)
 // rounded), for a fraction of its cost: that one sums each pixel's nine by offsets.
 void areaThird(const cv::Mat& src, cv::Mat* dst);
 
+// An 8-bit image's pixels at (m(0,0) x + m(0,1) y + m(0,2), m(1,0) x + m(1,1) y + m(1,2))
+// for the w by h pixels (x, y) of dst, cubic, the image's edge pixels replicated beyond
+// it: pixel for pixel what cv::warpAffine gives with INTER_CUBIC, WARP_INVERSE_MAP and
+// BORDER_REPLICATE (positions in 1/32 pixel, weights in 1/32768), for a fraction of its
+// cost, which went to its general remap.
+void warpCubic(const cv::Mat& src, const cv::Matx23d& m, int w, int h, cv::Mat* dst);
+
 // The least and the greatest of n values (n > 0).
 void greyRange(const float* v, std::size_t n, float* lowest, float* highest);
 
