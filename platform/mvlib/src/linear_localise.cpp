@@ -179,6 +179,38 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
     return eMax;
 }
 
+#ifdef MV_HAVE_X86_KERNELS
+// The seed keys of cells i.. (see bucketSeeds) eight at a time while they reach to cells,
+// in index order: the cells that are on with energy eThr or more told at once, their
+// keys made one by one. Returns the first cell left.
+MV_TARGET_AVX2 std::size_t seedKeysAvx2(const float* E, const std::uint8_t* on, std::size_t i, std::size_t cells,
+                                        float eThr, std::vector<std::uint64_t>* key, std::uint32_t* lo,
+                                        std::uint32_t* hi)
+{
+    const __m256 thr = _mm256_set1_ps(eThr);
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 8 <= cells; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, on + i, sizeof eight);
+        if (eight == 0)
+            continue;
+        const __m256i onWide = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight)));
+        const __m256 isOn = _mm256_castsi256_ps(_mm256_xor_si256(_mm256_cmpeq_epi32(onWide, zero), _mm256_set1_epi32(-1)));
+        unsigned mask = static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_and_ps(isOn, _mm256_cmp_ps(_mm256_loadu_ps(E + i), thr, _CMP_GE_OQ))));
+        for (; mask; mask &= mask - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            std::uint32_t bits;
+            std::memcpy(&bits, &E[at], sizeof bits);
+            *lo = std::min(*lo, ~bits);
+            *hi = std::max(*hi, ~bits);
+            key->push_back(static_cast<std::uint64_t>(~bits) << 32 | static_cast<std::uint32_t>(at));
+        }
+    }
+    return i;
+}
+#endif
+
 // Seeds in falling energy, equal energies by index: the middle of a code has
 // its truest orientation. Positive floats order like their bit patterns, so each
 // seed is a 64-bit key, the inverted bits of its energy above its index; the
@@ -193,9 +225,15 @@ int bucketSeeds(float eThr, Workspace& ws)
     const std::size_t cells = static_cast<std::size_t>(ws.rows + 1) * ws.stride;
     std::vector<std::uint64_t>& key = ws.seedKey;
     key.clear();
+    key.reserve(cells);
     const std::uint8_t* on = ws.on.data();
     std::uint32_t lo = ~0u, hi = 0;
-    for (std::size_t i = static_cast<std::size_t>(ws.stride); i < cells; ++i) {
+    std::size_t from = static_cast<std::size_t>(ws.stride);
+#ifdef MV_HAVE_X86_KERNELS
+    if (simd_level() == SimdLevel::Avx2)
+        from = seedKeysAvx2(E, on, from, cells, eThr, &key, &lo, &hi);
+#endif
+    for (std::size_t i = from; i < cells; ++i) {
         // Most cells are off: eight of them are passed over at once.
         std::uint64_t eight;
         while (i + 8 <= cells && (std::memcpy(&eight, on + i, sizeof eight), eight == 0))
