@@ -189,6 +189,7 @@ MV_TARGET_AVX2 std::size_t seedKeysAvx2(const float* E, const std::uint8_t* on, 
 {
     const __m256 thr = _mm256_set1_ps(eThr);
     const __m256i zero = _mm256_setzero_si256();
+    std::uint32_t least = *lo, most = *hi; // (in registers across the keys' appends)
     for (; i + 8 <= cells; i += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, on + i, sizeof eight);
@@ -202,11 +203,13 @@ MV_TARGET_AVX2 std::size_t seedKeysAvx2(const float* E, const std::uint8_t* on, 
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
             std::uint32_t bits;
             std::memcpy(&bits, &E[at], sizeof bits);
-            *lo = std::min(*lo, ~bits);
-            *hi = std::max(*hi, ~bits);
+            least = std::min(least, ~bits);
+            most = std::max(most, ~bits);
             key->push_back(static_cast<std::uint64_t>(~bits) << 32 | static_cast<std::uint32_t>(at));
         }
     }
+    *lo = least;
+    *hi = most;
     return i;
 }
 #endif
@@ -435,9 +438,14 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
     Candidate c;
     c.ux = std::cos(t);
     c.uy = std::sin(t);
-    double mx = 0, my = 0, wsum = 0;
+    // (no call in the loop over the cells: a call may overwrite every vector register,
+    // and the sums lived in memory, each cell waiting on the last one's store)
+    double sumX = 0, sumY = 0, wsum = 0;
     std::vector<cv::Point2f>& pts = ws.pts;
     pts.clear();
+    if (keepCells)
+        pts.resize(static_cast<std::size_t>(count));
+    cv::Point2f* kept = pts.data();
     // The first and last cell of each row of the region: the extents along u and v,
     // sums of rounded products, never fall as a cell's column grows (or never rise),
     // so along each row they are reached at its ends.
@@ -453,18 +461,17 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
         --x;
         --y;
         const double w = E[i];
-        mx += w * x;
-        my += w * y;
+        sumX += w * x;
+        sumY += w * y;
         wsum += w;
         rowMin[y] = std::min(rowMin[y], x);
         rowMax[y] = std::max(rowMax[y], x);
         yLo = std::min(yLo, y);
         yHi = std::max(yHi, y);
         if (keepCells)
-            pts.emplace_back(static_cast<float>(x), static_cast<float>(y));
+            kept[k] = cv::Point2f(static_cast<float>(x), static_cast<float>(y));
     }
-    mx /= wsum;
-    my /= wsum;
+    const double mx = sumX / wsum, my = sumY / wsum;
     double uMin = 1e9, uMax = -1e9, vMin = 1e9, vMax = -1e9;
     auto extend = [&](int x, int y) {
         const double dx = static_cast<float>(x) - mx, dy = static_cast<float>(y) - my;
