@@ -2,6 +2,7 @@
 #include "simd_internal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -36,39 +37,65 @@ MV_TARGET_AVX2 void offsetsAvx2(double x0, double y0, const double* tdx, const d
         at[i] = static_cast<int>(y0 + tdy[t]) * step + static_cast<int>(x0 + tdx[t]);
     }
 }
-
-// The pixels t0 .. t0 + m - 1 to out, eight at a time by gathers of the four bytes from
-// each on (the caller makes sure the last of them lies inside the buffer): the same
-// offsets as offsetsAvx2's.
-MV_TARGET_AVX2 void pixelsAvx2(const std::uint8_t* g, double x0, double y0, const double* tdx, const double* tdy,
-                               int t0, int m, int step, std::uint8_t* out)
+// The sum of the steps of the n pixels (the first's step 0), eight at a time by gathers
+// of the four bytes from each on (the caller makes sure the last of them lies inside the
+// buffer), until it reaches limit: then that partial sum. The same offsets as
+// offsetsAvx2's.
+MV_TARGET_AVX2 long long gatherSteps(const std::uint8_t* g, double x0, double y0, const double* tdx, const double* tdy,
+                                     int n, int step, long long limit)
 {
     const __m256d vx0 = _mm256_set1_pd(x0), vy0 = _mm256_set1_pd(y0);
     const __m128i vstep = _mm_set1_epi32(step);
-    // The first byte of each word, four to a lane.
+    // The first byte of each word, four to a lane; then the two lanes' four side by side.
     const __m256i first = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
                                            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    int i = 0;
-    for (; i + 8 <= m; i += 8) {
-        __m128i at[2];
-        for (int h = 0; h < 2; ++h) {
-            const int t = t0 + i + 4 * h;
-            const __m128i xi = _mm256_cvttpd_epi32(_mm256_add_pd(vx0, _mm256_loadu_pd(tdx + t)));
-            const __m128i yi = _mm256_cvttpd_epi32(_mm256_add_pd(vy0, _mm256_loadu_pd(tdy + t)));
-            at[h] = _mm_add_epi32(_mm_mullo_epi32(yi, vstep), xi);
-        }
-        const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g), _mm256_set_m128i(at[1], at[0]), 1);
-        const __m256i bytes = _mm256_shuffle_epi8(words, first);
-        const int low = _mm256_cvtsi256_si32(bytes), high = _mm256_extract_epi32(bytes, 4);
-        std::memcpy(out + i, &low, 4);
-        std::memcpy(out + i + 4, &high, 4);
+    const __m256i join = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
+    std::uint64_t prev = g[static_cast<int>(y0 + tdy[0]) * step + static_cast<int>(x0 + tdx[0])];
+    long long sum = 0;
+    int t = 0;
+    for (; t + 8 <= n; t += 8) {
+        const __m128i xa = _mm256_cvttpd_epi32(_mm256_add_pd(vx0, _mm256_loadu_pd(tdx + t)));
+        const __m128i ya = _mm256_cvttpd_epi32(_mm256_add_pd(vy0, _mm256_loadu_pd(tdy + t)));
+        const __m128i xb = _mm256_cvttpd_epi32(_mm256_add_pd(vx0, _mm256_loadu_pd(tdx + t + 4)));
+        const __m128i yb = _mm256_cvttpd_epi32(_mm256_add_pd(vy0, _mm256_loadu_pd(tdy + t + 4)));
+        const __m256i at = _mm256_set_m128i(_mm_add_epi32(_mm_mullo_epi32(yb, vstep), xb),
+                                            _mm_add_epi32(_mm_mullo_epi32(ya, vstep), xa));
+        const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g), at, 1);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, first), join);
+        const std::uint64_t cur = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(bytes)));
+        // Each of the eight pixels against the one before it.
+        const __m128i d = _mm_sad_epu8(_mm_cvtsi64_si128(static_cast<long long>(cur)),
+                                       _mm_cvtsi64_si128(static_cast<long long>((cur << 8) | prev)));
+        sum += _mm_cvtsi128_si64(d);
+        prev = cur >> 56;
+        if (sum >= limit)
+            return sum;
     }
-    for (; i < m; ++i) {
-        const int t = t0 + i;
-        out[i] = g[static_cast<int>(y0 + tdy[t]) * step + static_cast<int>(x0 + tdx[t])];
+    for (; t < n; ++t) {
+        const int val = g[static_cast<int>(y0 + tdy[t]) * step + static_cast<int>(x0 + tdx[t])];
+        sum += std::abs(val - static_cast<int>(prev));
+        prev = static_cast<std::uint64_t>(val);
     }
+    return sum;
 }
 #endif
+
+// The least whole sum s of n - 1 steps with s / (n - 1) > above: the mean is monotonic in
+// the sum, so a partial sum at or past it passes the limit exactly where its mean does.
+long long stepLimit(double above, int n)
+{
+    const double d = n - 1;
+    if (!(above < 1e15))
+        return LLONG_MAX; // (also NaN: no sum passes it)
+    if (above < 0)
+        return 0;
+    long long s = static_cast<long long>(above * d);
+    while (s > 0 && static_cast<double>(s - 1) / d > above)
+        --s;
+    while (!(static_cast<double>(s) / d > above))
+        ++s;
+    return s;
+}
 
 #ifdef __SSE2__
 // The steps of a block's m pixels after the one before it (px[0]), sixteen at a time: the
@@ -86,9 +113,9 @@ inline long long blockSteps(std::uint8_t* px, int m, int block)
 #endif
 
 // The pixels a block at a time; above the plain level, a block's steps are summed
-// sixteen at a time. gather: the AVX2 level may read four bytes from every pixel on.
+// sixteen at a time.
 double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n, double above,
-                  SimdLevel level, bool gather)
+                  SimdLevel level)
 {
     const bool vector = level != SimdLevel::Scalar;
 #ifndef __SSE2__
@@ -105,16 +132,6 @@ double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, 
         const int m = std::min(kBlock, n - t0);
         int i = 0;
 #ifdef MV_HAVE_X86_KERNELS
-        if (gather) {
-            alignas(16) std::uint8_t px[kBlock + 16];
-            pixelsAvx2(g, x0, y0, tdx, tdy, t0, m, step, px + 1);
-            px[0] = static_cast<std::uint8_t>(prev < 0 ? px[1] : prev);
-            sum += blockSteps(px, m, kBlock);
-            prev = px[m];
-            if (static_cast<double>(sum) / (n - 1) > above)
-                break;
-            continue;
-        }
         if (level == SimdLevel::Avx2) {
             offsetsAvx2(x0, y0, tdx, tdy, t0, m, step, at);
             i = m;
@@ -245,7 +262,6 @@ double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy
     // Lines within 1/16 of a row's direction lie along a row for long stretches.
     if (vector && std::fabs(dx) <= 1 - 1e-6 && std::fabs(dy) + (1 - std::fabs(dx)) <= 1.0 / 16)
         return stepEnergyRows(grey, x0, y0, tdx, tdy, n, above);
-    bool gather = false;
 #ifdef MV_HAVE_X86_KERNELS
     if (level == SimdLevel::Avx2) {
         // x and y move monotonically along the line: no pixel lies beyond its ends' lowest
@@ -254,10 +270,13 @@ double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy
         const int ya = static_cast<int>(y0 + tdy[0]), yb = static_cast<int>(y0 + tdy[n - 1]);
         const std::size_t last = static_cast<std::size_t>(std::max(ya, yb)) * grey.step[0] +
                                  static_cast<std::size_t>(std::max(xa, xb)) + 3;
-        gather = last < static_cast<std::size_t>(grey.datalimit - grey.data);
+        if (last < static_cast<std::size_t>(grey.datalimit - grey.data))
+            return static_cast<double>(gatherSteps(grey.data, x0, y0, tdx, tdy, n, static_cast<int>(grey.step[0]),
+                                                   stepLimit(above, n))) /
+                   (n - 1);
     }
 #endif
-    return stepEnergy(grey, x0, y0, tdx, tdy, n, above, level, gather);
+    return stepEnergy(grey, x0, y0, tdx, tdy, n, above, level);
 }
 
 } // namespace scan
