@@ -76,18 +76,25 @@ MV_TARGET_AVX2 void sampleFixedAvx2(const cv::Mat& grey, const FixedLine& l, int
     // Bytes 0 and 1 of each word as the two 16-bit halves of it.
     const __m256i pairs = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
                                            5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    if (end - first < 8) {
+        sampleFixed(grey, l, first, end, out);
+        return;
+    }
+    // The positions of eight samples, stepped on by eight samples (the same 32-bit sums as
+    // taken one by one).
+    const __m256i x0 = _mm256_set1_epi32(static_cast<int>(l.x)), y0 = _mm256_set1_epi32(static_cast<int>(l.y));
+    const __m256i dx8 = _mm256_slli_epi32(dx, 3), dy8 = _mm256_slli_epi32(dy, 3);
+    __m256i k = _mm256_add_epi32(_mm256_set1_epi32(first), lanes);
+    __m256i x = _mm256_add_epi32(x0, _mm256_mullo_epi32(k, dx)), y = _mm256_add_epi32(y0, _mm256_mullo_epi32(k, dy));
     // The last eight end at end: where the count is no multiple of eight they take some
     // samples again, alike.
-    for (int i = first; i < end; i += 8) {
-        if (i + 8 > end && end - first >= 8)
+    for (int i = first; i < end; i += 8, x = _mm256_add_epi32(x, dx8), y = _mm256_add_epi32(y, dy8)) {
+        if (i + 8 > end) {
             i = end - 8;
-        else if (i + 8 > end) {
-            sampleFixed(grey, l, i, end, out);
-            break;
+            k = _mm256_add_epi32(_mm256_set1_epi32(i), lanes);
+            x = _mm256_add_epi32(x0, _mm256_mullo_epi32(k, dx));
+            y = _mm256_add_epi32(y0, _mm256_mullo_epi32(k, dy));
         }
-        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(i), lanes);
-        const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(l.x)), _mm256_mullo_epi32(at, dx));
-        const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(l.y)), _mm256_mullo_epi32(at, dy));
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(x, 8), low);
         const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(y, 8), low);
         const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 16), step), _mm256_srli_epi32(x, 16));
@@ -134,6 +141,29 @@ MV_TARGET_AVX2 long long dotAvx2(const std::int16_t* a, const std::int16_t* b, i
         acc = _mm256_add_epi32(acc, _mm256_madd_epi16(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
     }
     return laneSum(acc);
+}
+
+// sumsAvx2 of a and dotAvx2 of a with each of b[0..2] in one pass over a.
+MV_TARGET_AVX2 void partSumsAvx2(const std::int16_t* a, const std::int16_t* const* b, int m, long long* sa,
+                                 long long* saa, long long* sab)
+{
+    const __m256i ones = _mm256_set1_epi16(1);
+    __m256i s = _mm256_setzero_si256(), ss = s, d0 = s, d1 = s, d2 = s;
+    for (int i = 0; i < m; i += 16) {
+        __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        if (i + 16 > m)
+            av = _mm256_and_si256(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeep + 16 - (m - i))));
+        s = _mm256_add_epi32(s, _mm256_madd_epi16(av, ones));
+        ss = _mm256_add_epi32(ss, _mm256_madd_epi16(av, av));
+        d0 = _mm256_add_epi32(d0, _mm256_madd_epi16(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[0] + i))));
+        d1 = _mm256_add_epi32(d1, _mm256_madd_epi16(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[1] + i))));
+        d2 = _mm256_add_epi32(d2, _mm256_madd_epi16(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[2] + i))));
+    }
+    *sa = laneSum(s);
+    *saa = laneSum(ss);
+    sab[0] = laneSum(d0);
+    sab[1] = laneSum(d1);
+    sab[2] = laneSum(d2);
 }
 
 // The sum and the sum of squares of a[i], i < m (at most 256), as dotAvx2 reads it.
@@ -329,29 +359,53 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     // where no shift matches. Every sum is a whole number: the same however it is added up.
     auto bestShift = [&](int k, int s, int* to) {
         const std::int16_t* a = line.data() + static_cast<std::size_t>(k) * partLen;
+        // Shift index d (0..kShifts-1) takes the profile's window from base - d.
+        const int base = partStart[k] - s + kShiftSteps;
+        // (a window's start within the known samples is never negative)
+        const auto windowAt = [&](int b0) {
+            const unsigned u = static_cast<unsigned>(b0);
+            return phase.data() + (u % kPhases) * phaseStride + u / kPhases;
+        };
+        double c[kShifts];
+        bool have[kShifts] = {};
         long long sa = 0, saa = 0;
+        // The three shifts about s, which every part weighs, summed with the part itself
+        // (a window outside the known samples reads the part instead, and is not taken).
+        long long near[3] = {0, 0, 0};
+        const Window* nearWindow[3];
+        for (int j = 0; j < 3; ++j)
+            nearWindow[j] = &window(base - (kShiftSteps - 1 + j));
 #ifdef MV_HAVE_X86_KERNELS
-        if (vectors)
-            sumsAvx2(a, partLen, &sa, &saa);
-        else
+        if (vectors) {
+            const std::int16_t* b[3];
+            for (int j = 0; j < 3; ++j)
+                b[j] = nearWindow[j]->state > 0 ? windowAt(base - (kShiftSteps - 1 + j)) : a;
+            partSumsAvx2(a, b, partLen, &sa, &saa, near);
+        } else
 #endif
+        {
             for (int i = 0; i < partLen; ++i) {
                 sa += a[i];
                 saa += a[i] * a[i];
             }
+            for (int j = 0; j < 3; ++j)
+                if (nearWindow[j]->state > 0)
+                    near[j] = dotOf(a, windowAt(base - (kShiftSteps - 1 + j)), partLen);
+        }
         const long long va = m * saa - sa * sa;
         const double inva = va > 0 ? 1.0 / std::sqrt(static_cast<double>(va)) : 0.0;
-        // Shift index d (0..kShifts-1) takes the profile's window from base - d.
-        const int base = partStart[k] - s + kShiftSteps;
-        double c[kShifts];
-        bool have[kShifts] = {};
+        for (int j = 0; j < 3; ++j) {
+            const Window& w = *nearWindow[j];
+            c[kShiftSteps - 1 + j] = w.state <= 0 ? -1.0 : static_cast<double>(m * near[j] - sa * w.sb) * inva * w.inv;
+            have[kShiftSteps - 1 + j] = true;
+        }
         auto take = [&](int d) {
             have[d] = true;
             const int b0 = base - d;
             const Window& w = window(b0);
             if (w.state <= 0)
                 return c[d] = -1.0;
-            const std::int16_t* b = phase.data() + (b0 % kPhases) * phaseStride + b0 / kPhases;
+            const std::int16_t* b = windowAt(b0);
 #ifdef MV_HAVE_X86_KERNELS
             const long long sab = vectors ? dotAvx2(a, b, partLen) : dotOf(a, b, partLen);
 #else
@@ -360,9 +414,8 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
             return c[d] = static_cast<double>(m * sab - sa * w.sb) * inva * w.inv;
         };
         int best = kShiftSteps;
-        take(best);
         for (int d : {kShiftSteps - 1, kShiftSteps + 1})
-            if (take(d) > c[best])
+            if (c[d] > c[best])
                 best = d;
         for (int dir = best < kShiftSteps ? -1 : 1; best != kShiftSteps && best + dir >= 0 && best + dir < kShifts;) {
             if (!(take(best + dir) > c[best]))
