@@ -17,6 +17,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -218,6 +219,22 @@ TEST(LinearLineSteps, EveryLevelGivesTheSumPerPixel)
                     }
                 }
             }
+}
+
+TEST(LinearLineSteps, LimitIsTheLeastSumWhoseMeanPasses)
+{
+    // Means on whole sums and between them, none and every mean, lines of two pixels on.
+    for (int n : {2, 3, 17, 46, 182, 521})
+        for (double above : {-1.0, 0.0, 0.3, 1.0 / 3, 12.0, 12.5, 0.4 * 95.0 / 181, 254.99, 300.0, HUGE_VAL, static_cast<double>(NAN)}) {
+            const long long limit = mv::linear::scan::stepLimit(above, n);
+            const auto passes = [&](long long s) { return static_cast<double>(s) / (n - 1) > above; };
+            if (limit == LLONG_MAX) {
+                EXPECT_FALSE(passes(255LL * (n - 1))) << n << " px, above " << above;
+                continue;
+            }
+            EXPECT_TRUE(passes(limit)) << n << " px, above " << above;
+            EXPECT_TRUE(limit == 0 || !passes(limit - 1)) << n << " px, above " << above;
+        }
 }
 
 struct Read {

@@ -80,23 +80,6 @@ MV_TARGET_AVX2 long long gatherSteps(const std::uint8_t* g, double x0, double y0
 }
 #endif
 
-// The least whole sum s of n - 1 steps with s / (n - 1) > above: the mean is monotonic in
-// the sum, so a partial sum at or past it passes the limit exactly where its mean does.
-long long stepLimit(double above, int n)
-{
-    const double d = n - 1;
-    if (!(above < 1e15))
-        return LLONG_MAX; // (also NaN: no sum passes it)
-    if (above < 0)
-        return 0;
-    long long s = static_cast<long long>(above * d);
-    while (s > 0 && static_cast<double>(s - 1) / d > above)
-        --s;
-    while (!(static_cast<double>(s) / d > above))
-        ++s;
-    return s;
-}
-
 #ifdef __SSE2__
 // The steps of a block's m pixels after the one before it (px[0]), sixteen at a time: the
 // buffer's rest repeats the last pixel (steps of 0).
@@ -114,7 +97,7 @@ inline long long blockSteps(std::uint8_t* px, int m, int block)
 
 // The pixels a block at a time; above the plain level, a block's steps are summed
 // sixteen at a time.
-double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n, double above,
+long long stepSum(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n, long long limit,
                   SimdLevel level)
 {
     const bool vector = level != SimdLevel::Scalar;
@@ -165,7 +148,7 @@ double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, 
                 px[j + 1] = g[at[j]];
             sum += blockSteps(px, m, kBlock);
             prev = px[m];
-            if (static_cast<double>(sum) / (n - 1) > above)
+            if (sum >= limit)
                 break;
             continue;
         }
@@ -178,10 +161,10 @@ double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, 
             sum += std::abs(val - prev);
             prev = val;
         }
-        if (static_cast<double>(sum) / (n - 1) > above)
+        if (sum >= limit)
             break;
     }
-    return static_cast<double>(sum) / (n - 1);
+    return sum;
 }
 
 // The sum of |p[i + 1] - p[i]| over i = 0..len-2.
@@ -202,7 +185,7 @@ long long rowSteps(const std::uint8_t* p, int len)
     return sum;
 }
 
-// stepEnergy for a line that runs within 1/16 of a row's direction (|dx| at most
+// stepSum for a line that runs within 1/16 of a row's direction (|dx| at most
 // 1 - 1e-6): the same pixels, taken as stretches that lie side by side in one row.
 // x0 + t dx and y0 + t dy are monotonic in t in floating point too, and a step in x is
 // less than one pixel, so the truncated x moves by 0 or 1 in one direction and y
@@ -210,8 +193,8 @@ long long rowSteps(const std::uint8_t* p, int len)
 // moved, every pixel between lies next to the one before in the row. The stretches'
 // ends are found by halving, their steps summed along the row, the step from one
 // stretch to the next added on its own: the same whole sum.
-double stepEnergyRows(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n,
-                      double above)
+long long stepSumRows(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n,
+                      long long limit)
 {
     const int s = tdx[n - 1] >= 0 ? 1 : -1;
     const auto xAt = [&](int t) { return static_cast<int>(x0 + tdx[t]); };
@@ -247,21 +230,43 @@ double stepEnergyRows(const cv::Mat& grey, double x0, double y0, const double* t
         sum += rowSteps(row + (s > 0 ? x : x - (len - 1)), len);
         prev = last;
         t = good + 1;
-        if (static_cast<double>(sum) / (n - 1) > above)
+        if (sum >= limit)
             break;
     }
-    return static_cast<double>(sum) / (n - 1);
+    return sum;
 }
 
 } // namespace
 
+long long stepLimit(double above, int n)
+{
+    const double d = n - 1;
+    if (!(above < 1e15))
+        return LLONG_MAX; // (also NaN: no sum passes it)
+    if (above < 0)
+        return 0;
+    // The mean is monotonic in the sum: the least whole sum whose mean passes it.
+    long long s = static_cast<long long>(above * d);
+    while (s > 0 && static_cast<double>(s - 1) / d > above)
+        --s;
+    while (!(static_cast<double>(s) / d > above))
+        ++s;
+    return s;
+}
+
 double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy, const double* tdx, const double* tdy,
                  int n, double above, SimdLevel level)
+{
+    return static_cast<double>(lineStepSum(grey, x0, y0, dx, dy, tdx, tdy, n, stepLimit(above, n), level)) / (n - 1);
+}
+
+long long lineStepSum(const cv::Mat& grey, double x0, double y0, double dx, double dy, const double* tdx,
+                      const double* tdy, int n, long long limit, SimdLevel level)
 {
     const bool vector = level != SimdLevel::Scalar;
     // Lines within 1/16 of a row's direction lie along a row for long stretches.
     if (vector && std::fabs(dx) <= 1 - 1e-6 && std::fabs(dy) + (1 - std::fabs(dx)) <= 1.0 / 16)
-        return stepEnergyRows(grey, x0, y0, tdx, tdy, n, above);
+        return stepSumRows(grey, x0, y0, tdx, tdy, n, limit);
 #ifdef MV_HAVE_X86_KERNELS
     if (level == SimdLevel::Avx2) {
         // x and y move monotonically along the line: no pixel lies beyond its ends' lowest
@@ -271,12 +276,10 @@ double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy
         const std::size_t last = static_cast<std::size_t>(std::max(ya, yb)) * grey.step[0] +
                                  static_cast<std::size_t>(std::max(xa, xb)) + 3;
         if (last < static_cast<std::size_t>(grey.datalimit - grey.data))
-            return static_cast<double>(gatherSteps(grey.data, x0, y0, tdx, tdy, n, static_cast<int>(grey.step[0]),
-                                                   stepLimit(above, n))) /
-                   (n - 1);
+            return gatherSteps(grey.data, x0, y0, tdx, tdy, n, static_cast<int>(grey.step[0]), limit);
     }
 #endif
-    return stepEnergy(grey, x0, y0, tdx, tdy, n, above, level);
+    return stepSum(grey, x0, y0, tdx, tdy, n, limit, level);
 }
 
 } // namespace scan

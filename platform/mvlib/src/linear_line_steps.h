@@ -19,6 +19,14 @@ namespace scan {
 double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy, const double* tdx, const double* tdy,
                  int n, double above, SimdLevel level);
 
+// The whole sum of those steps, or a partial sum at or past limit once one reaches it.
+long long lineStepSum(const cv::Mat& grey, double x0, double y0, double dx, double dy, const double* tdx,
+                      const double* tdy, int n, long long limit, SimdLevel level);
+
+// The least whole sum of n - 1 steps whose mean lies above `above` (LLONG_MAX for none):
+// a mean lies above it exactly where its sum reaches this.
+long long stepLimit(double above, int n);
+
 } // namespace scan
 } // namespace linear
 } // namespace mv

@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -79,7 +80,10 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
         tdy[t] = t * dy;
     }
     const SimdLevel level = simd_level();
-    auto energy = [&](double v, double above) {
+    // The line at offset v: its whole sum of steps over n - 1 (or a partial one at or past
+    // limit) where it lies inside the image and in the mask all along; else -1 and its
+    // mean in *mean.
+    auto sumAt = [&](double v, long long limit, double* mean) -> long long {
         const double x0 = cx - halfLen * dx + v * px, y0 = cy - halfLen * dy + v * py;
         if (n > 1) {
             // x0 + t dx is monotonic in t in floating point as well: a line whose ends lie
@@ -97,7 +101,7 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
                                  static_cast<std::size_t>(static_cast<int>(x0 + tdx[t]))] != 0;
                 }
                 if (all)
-                    return lineSteps(grey, x0, y0, dx, dy, tdx, tdy, n, above, level);
+                    return lineStepSum(grey, x0, y0, dx, dy, tdx, tdy, n, limit, level);
             }
         }
         long long sum = 0;
@@ -120,16 +124,27 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
             }
             prev = val;
         }
-        return cnt ? static_cast<double>(sum) / cnt : 0.0;
+        *mean = cnt ? static_cast<double>(sum) / cnt : 0.0;
+        return -1;
     };
     // From the offset nearest to the successful lines' centre outwards, while the bars
-    // go on: the lines beyond the first that leaves them are never needed.
+    // go on: the lines beyond the first that leaves them are never needed. A line inside
+    // the image passes where its sum reaches the least whole sum whose mean passes.
     const std::size_t mid = offs.size() / 2;
-    const double ref = energy(offs[mid], HUGE_VAL);
+    double ref = 0;
+    if (const long long whole = sumAt(offs[mid], LLONG_MAX, &ref); whole >= 0)
+        ref = static_cast<double>(whole) / (n - 1);
+    const double above = 0.4 * ref;
+    const long long limit = n > 1 ? stepLimit(above, n) : LLONG_MAX;
+    const auto passes = [&](double v) {
+        double mean = 0;
+        const long long sum = sumAt(v, limit, &mean);
+        return sum >= 0 ? sum >= limit : mean > above;
+    };
     std::size_t lo = mid, hi = mid;
-    while (lo > 0 && energy(offs[lo - 1], 0.4 * ref) > 0.4 * ref)
+    while (lo > 0 && passes(offs[lo - 1]))
         --lo;
-    while (hi + 1 < offs.size() && energy(offs[hi + 1], 0.4 * ref) > 0.4 * ref)
+    while (hi + 1 < offs.size() && passes(offs[hi + 1]))
         ++hi;
     *vLo = offs[lo] - 0.5;
     *vHi = offs[hi] + 0.5;
