@@ -69,7 +69,7 @@ MV_TARGET_AVX2 inline void bandWiden(__m256i v, __m256i* out)
 }
 
 // The band tensor's sums of rows k0..k1 at the positions a + i, sixteen at a time from i
-// on while they reach to n, into xx, yy, xy; returns the first i left.
+// on to n where n is sixteen or more, into xx, yy, xy; returns the first i left.
 // A Sobel response is the difference of its rows' neighbours and the sum of its columns'
 // (each row's smoothed and differenced once for the three responses it serves): the same
 // whole numbers as the responses taken one by one, which fit 16 bits, and the band's sums
@@ -78,7 +78,11 @@ MV_TARGET_AVX2 std::size_t bandRowsAvx2(const cv::Mat& grey, int a, int k0, int 
                                         std::int32_t* xx, std::int32_t* yy, std::int32_t* xy)
 {
     __m256i h[9], d[9]; // rows k0 - 1 .. k1 + 1: [1 2 1] and [-1 0 1] along the row
-    for (; i + 16 <= n; i += 16) {
+    // The last sixteen end at n: where n is no multiple of sixteen they take some positions
+    // again, alike.
+    for (; i < n && n >= 16; i += 16) {
+        if (i + 16 > n)
+            i = n - 16;
         const int t = a + static_cast<int>(i);
         for (int r = k0 - 1; r <= k1 + 1; ++r) {
             const std::uint8_t* row = grey.ptr<std::uint8_t>(r) + t;
