@@ -81,16 +81,19 @@ double moduleOf(const std::vector<Elem>& el, double a, double b, std::vector<dou
         widths->assign(sorted, sorted + n);
     if (n < 3)
         return 0;
-    std::sort(sorted, sorted + n);
+    // The fifth smallest width by selection; only the widths about it are summed, in
+    // ascending order as a whole sort would give them.
+    std::nth_element(sorted, sorted + n / 5, sorted + n);
     const double w20 = sorted[n / 5];
-    double sum = 0;
-    int cnt = 0;
+    std::size_t near = 0;
     for (std::size_t i = 0; i < n; ++i)
-        if (sorted[i] >= 0.5 * w20 && sorted[i] <= 1.5 * w20) {
-            sum += sorted[i];
-            ++cnt;
-        }
-    return cnt ? sum / cnt : w20;
+        if (sorted[i] >= 0.5 * w20 && sorted[i] <= 1.5 * w20)
+            sorted[near++] = sorted[i];
+    std::sort(sorted, sorted + near);
+    double sum = 0;
+    for (std::size_t i = 0; i < near; ++i)
+        sum += sorted[i];
+    return near ? sum / static_cast<double>(near) : w20;
 }
 
 // Light margin seen before position a (towards lower positions) and after b: the
@@ -412,7 +415,10 @@ int eanDigit(const int* w, bool allowEven, bool loose, bool* even)
     if (S <= 0)
         return -1;
     const int x0 = 7 * w[0], x1 = 7 * w[1], x2 = 7 * w[2], x3 = 7 * w[3];
-    const int bound = static_cast<int>(std::ceil((loose ? 0.65 : 0.25) * S));
+    // (the ceiling of a positive bound, without the library's call)
+    const double limit = (loose ? 0.65 : 0.25) * S;
+    int bound = static_cast<int>(limit);
+    bound += bound < limit ? 1 : 0;
     // The whole modules nearest to the runs: where they make a pattern and no run lies
     // within 0.0125 modules of half a module from them, every other pattern differs from
     // them by a module in two runs at least and lies more than the margin below further
@@ -458,14 +464,17 @@ int eanDigit(const int* w, bool allowEven, bool loose, bool* even)
 
 // The EAN-13 (digits 13) or EAN-8 (digits 8) symbol on the runs w[0..] from its first
 // bar on, every digit clean (or loose, eanDigit) and every guard element about a
-// module: its digits, or empty.
-std::string cleanEanAt(const int* w, int digits, bool loose = false)
+// module: its digits, or empty. total: the sum of the symbol's runs where the caller
+// has it, else -1.
+std::string cleanEanAt(const int* w, int digits, bool loose = false, long total = -1)
 {
     const int half = digits == 13 ? 6 : 4, elements = 3 + 8 * half + 5 + 3;
     const int modules = 3 + 14 * half + 5 + 3;
-    long total = 0;
-    for (int i = 0; i < elements; ++i)
-        total += w[i];
+    if (total < 0) {
+        total = 0;
+        for (int i = 0; i < elements; ++i)
+            total += w[i];
+    }
     const double unit = static_cast<double>(total) / modules;
     const auto guard = [&](int at, int count) {
         for (int i = at; i < at + count; ++i)
@@ -482,7 +491,8 @@ std::string cleanEanAt(const int* w, int digits, bool loose = false)
         bool even = false;
         // The right half's digits and an EAN-8 symbol's left half have odd parity only.
         const int d = eanDigit(w + at, k < half && digits == 13, loose, &even);
-        if (d < 0)
+        // (every first digit's parities begin with an odd one)
+        if (d < 0 || (k == 0 && even))
             return {};
         if (k < half)
             parity[k] = even ? 'E' : 'O';
@@ -490,7 +500,7 @@ std::string cleanEanAt(const int* w, int digits, bool loose = false)
     }
     if (digits == 13) {
         int first = 0;
-        while (first < 10 && std::string(kEanFirst[first]) != parity)
+        while (first < 10 && std::memcmp(kEanFirst[first], parity, 7) != 0)
             ++first;
         if (first == 10)
             return {};
@@ -511,13 +521,22 @@ bool cleanEanReads(std::vector<int> runs, const std::string& text, ZXing::Barcod
         want = "0" + text;
     if (static_cast<int>(want.size()) != digits)
         return false;
+    const std::size_t count = static_cast<std::size_t>(elements);
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)
             std::reverse(runs.begin(), runs.end());
-        // The runs begin and end with light: bars lie at the odd ones either way.
-        for (std::size_t at = 1; at + static_cast<std::size_t>(elements) <= runs.size(); at += 2)
-            if (cleanEanAt(runs.data() + at, digits) == want)
+        // The runs begin and end with light: bars lie at the odd ones either way. The
+        // symbol's width slides on with its first run.
+        long total = 0;
+        for (std::size_t i = 1; i <= count && i < runs.size(); ++i)
+            total += runs[i];
+        for (std::size_t at = 1; at + count <= runs.size(); at += 2) {
+            if (cleanEanAt(runs.data() + at, digits, false, total) == want)
                 return true;
+            total -= runs[at] + runs[at + 1];
+            for (std::size_t i = at + count; i < at + count + 2 && i < runs.size(); ++i)
+                total += runs[i];
+        }
     }
     return false;
 }
@@ -581,7 +600,7 @@ bool eanOnlySymbol(const std::vector<std::uint8_t>& row, ZXing::BarcodeFormat fo
                 continue;
             for (int j = 0; j < elements; ++j)
                 w[j] = run(i + j);
-            std::string t = cleanEanAt(w, digits, true);
+            std::string t = cleanEanAt(w, digits, true, width);
             if (t.empty() || (format == F::UPCA && t[0] != '0'))
                 continue;
             // The check digit: the digits' sum, those an odd number of places before it
@@ -626,6 +645,7 @@ bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, do
         return false;
     // The span's bars, kUp times as wide, as whole pixels of a drawn line.
     std::vector<std::pair<int, int>> bars;
+    bars.reserve(el.size() / 2 + 1);
     for (const Elem& e : el)
         if (e.kind == 1 && e.b > from && e.a < to) {
             const int a = std::clamp(static_cast<int>(nearestWhole((e.a - from) * kUp)), 0, w);
