@@ -462,9 +462,15 @@ bool code128OnlySymbol(const std::vector<std::uint8_t>& row, std::vector<int>* r
 {
     std::vector<std::pair<int, bool>> places;
     const int size = code128StartPlaces(row, runs, &places);
+    return code128OnlySymbol(*runs, size, places, text, t0, t1);
+}
+
+bool code128OnlySymbol(const std::vector<int>& runs, int size, const std::vector<std::pair<int, bool>>& places,
+                       std::string* text, int* t0, int* t1)
+{
     if (places.empty())
         return false;
-    const int* r = runs->data();
+    const int* r = runs.data();
     // The first pixel of each run.
     std::vector<int> at(static_cast<std::size_t>(size) + 1, 0);
     for (int j = 0; j < size; ++j)

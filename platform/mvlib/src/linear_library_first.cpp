@@ -783,6 +783,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         const int fewestBars = std::max(1, decoderFewestBars(s.format));
         std::vector<std::uint8_t> copy, parted;
         std::vector<int> runs;
+        std::vector<std::pair<int, bool>> starts; // a Code 128 line's starts
         // Our own read of a line and its checks, for the packaged decoder's read of the
         // same span and text.
         struct {
@@ -803,9 +804,16 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             if (darkRuns < fewestBars)
                 return;
             // A Code 128 or Code 39 symbol begins with its start either way (most lines of
-            // text and clutter hold none), which the decoder looks for at every bar.
-            if (!startCharacterSomewhere(s.format, parted, &runs))
+            // text and clutter hold none), which the decoder looks for at every bar. A Code
+            // 128 line's starts are kept for our own read of it below.
+            int runCount = 0;
+            if (s.format == ZXing::BarcodeFormat::Code128) {
+                runCount = code128StartPlaces(parted, &runs, &starts);
+                if (starts.empty())
+                    return;
+            } else if (!startCharacterSomewhere(s.format, parted, &runs)) {
                 return;
+            }
             // Our own elements of the row, only for rows that read something.
             bool sampled = false;
             std::vector<Elem> el[2];
@@ -860,7 +868,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 // symbol and fewer than another on either side holds none alone)
                 (ownEan ? (!groups.empty() || !leads.empty() || !held.empty()) && darkRuns < 3 * fewestBars - 1 &&
                               eanOnlySymbol(parted, s.format, &runs, &own.text, &own.t0, &own.t1)
-                        : code128OnlySymbol(parted, &runs, &own.text, &own.t0, &own.t1))) {
+                        : code128OnlySymbol(runs, runCount, starts, &own.text, &own.t0, &own.t1))) {
                 ownElements();
                 // (an EAN or UPC read whose end bars fail waits with its checks, as the
                 // decoder's reads do)

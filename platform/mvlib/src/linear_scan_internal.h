@@ -234,6 +234,11 @@ int code128Runs(const std::vector<int>& runs, std::size_t at, std::string* text)
 bool code128OnlySymbol(const std::vector<std::uint8_t>& row, std::vector<int>* runs, std::string* text, int* t0,
                        int* t1);
 
+// The same from the line's runs (the first `size` of runs) and their starts as
+// code128StartPlaces gives them.
+bool code128OnlySymbol(const std::vector<int>& runs, int size, const std::vector<std::pair<int, bool>>& places,
+                       std::string* text, int* t0, int* t1);
+
 // The same for a Code 39 symbol: its start character (narrow, wide, narrow, narrow,
 // wide, narrow, wide, narrow, narrow) behind light of about six narrow elements or at
 // the line's end, with the elements of a character and the stop after it.
