@@ -243,13 +243,22 @@ struct Read {
     bool operator==(const Read& o) const { return texts == o.texts && geometry == o.geometry; }
 };
 
-Read readAt(const cv::Mat& img, const char* type, mv::SimdLevel level)
+// turned: where not 0, the image is searched in a rectangle turned by that angle
+// (radians) over most of it, whose pixels the reader knows by a mask.
+Read readAt(const cv::Mat& img, const char* type, mv::SimdLevel level, double turned = 0)
 {
     const mv::SimdLevel before = mv::set_simd_limit(level);
     Read r;
     mv::Object image, regions;
     mv::gen_image1(&image, mv::Tuple("byte"), mv::Tuple(static_cast<long long>(img.cols)),
                    mv::Tuple(static_cast<long long>(img.rows)), img.data);
+    if (turned != 0) {
+        mv::Object rect, reduced;
+        mv::gen_rectangle2(&rect, mv::Tuple(img.rows / 2.0), mv::Tuple(img.cols / 2.0), mv::Tuple(turned),
+                           mv::Tuple(img.cols * 0.45), mv::Tuple(img.rows * 0.45));
+        mv::reduce_domain(image, rect, &reduced);
+        image = reduced;
+    }
     mv::Tuple model, strings, area, row, col;
     mv::create_bar_code_model(mv::Tuple(), mv::Tuple(), &model);
     mv::find_bar_code(image, &regions, model, mv::Tuple(type), &strings);
@@ -295,6 +304,11 @@ TEST(LinearCellTensor, ReadsAlikeAtEveryLevel)
         ASSERT_EQ(plain.texts, std::vector<std::string>{c.text}) << c.type;
         for (mv::SimdLevel level : levels())
             EXPECT_TRUE(readAt(img, c.type, level) == plain) << c.type << " level " << static_cast<int>(level);
+        // in a turned domain, known by a mask
+        const Read masked = readAt(img, c.type, mv::SimdLevel::Scalar, 0.1);
+        for (mv::SimdLevel level : levels())
+            EXPECT_TRUE(readAt(img, c.type, level, 0.1) == masked)
+                << c.type << " turned domain, level " << static_cast<int>(level);
     }
 }
 

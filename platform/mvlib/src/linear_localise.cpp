@@ -86,6 +86,49 @@ void smoothTensor(const Grid& g, const Settings& s, Workspace& ws)
     smoothCells(ws.jxx, ws.jyy, ws.jxy, win, &ws.bxx, &ws.byy, &ws.bxy, simd_level());
 }
 
+#if MV_HAVE_X86_KERNELS
+// The cells of a row eight at a time while they reach to cols, with the operations of
+// coherentCells below in the same order; the largest energy into *eMax. Returns the
+// first cell left.
+MV_TARGET_AVX2 int coherentRowAvx2(const float* a, const float* b, const float* c, const std::uint8_t* kn, int cols,
+                                   float floorF, float* e, float* c2, float* s2, std::uint8_t* on, int* label,
+                                   float* eMax)
+{
+    __m256 vMax = _mm256_setzero_ps();
+    const __m256 four = _mm256_set1_ps(4.f), two = _mm256_set1_ps(2.f), share = _mm256_set1_ps(0.45f);
+    const __m256 vFloor = _mm256_set1_ps(floorF);
+    int x = 0;
+    for (; x + 8 <= cols; x += 8) {
+        const __m256 va = _mm256_loadu_ps(a + x), vb = _mm256_loadu_ps(b + x), vc = _mm256_loadu_ps(c + x);
+        const __m256 sum = _mm256_add_ps(va, vb);
+        const __m256 d = _mm256_sub_ps(va, vb);
+        const __m256 diff =
+            _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(d, d), _mm256_mul_ps(_mm256_mul_ps(four, vc), vc)));
+        _mm256_storeu_ps(e + x, diff);
+        vMax = _mm256_max_ps(diff, vMax);
+        __m256i in = _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(diff, _mm256_mul_ps(share, sum), _CMP_GT_OQ),
+                                                       _mm256_cmp_ps(sum, vFloor, _CMP_GT_OQ)));
+        if (kn) {
+            std::int64_t k8;
+            std::memcpy(&k8, kn + x, sizeof k8);
+            const __m256i k32 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(k8));
+            in = _mm256_andnot_si256(_mm256_cmpeq_epi32(k32, _mm256_setzero_si256()), in);
+        }
+        // in: all ones where on; the label is 0 there and -1 elsewhere
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(label + x), _mm256_xor_si256(in, _mm256_set1_epi32(-1)));
+        const __m128i in16 = _mm_packs_epi32(_mm256_castsi256_si128(in), _mm256_extracti128_si256(in, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(on + x), _mm_and_si128(_mm_packs_epi16(in16, in16), _mm_set1_epi8(1)));
+        _mm256_storeu_ps(c2 + x, _mm256_div_ps(d, diff));
+        _mm256_storeu_ps(s2 + x, _mm256_div_ps(_mm256_mul_ps(two, vc), diff));
+    }
+    float lanes[8];
+    _mm256_storeu_ps(lanes, vMax);
+    for (float l : lanes)
+        *eMax = std::max(*eMax, l);
+    return x;
+}
+#endif
+
 // Per cell: energy and the gradient direction as a doubled-angle unit vector,
 // so that orientations are compared without trigonometry. A cell is on where
 // the gradient is coherent, strong enough (eFloor) and inside the known domain;
@@ -118,6 +161,9 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
     if (static_cast<double>(floorF) > eFloor)
         floorF = std::nextafter(floorF, -std::numeric_limits<float>::infinity());
     float eMax = 0;
+#if MV_HAVE_X86_KERNELS
+    const bool avx2 = simd_level() == SimdLevel::Avx2;
+#endif
     for (int y = 0; y < rows; ++y) {
         const float* a = ws.bxx.ptr<float>(y);
         const float* b = ws.byy.ptr<float>(y);
@@ -133,6 +179,8 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
         label[-1] = label[cols] = -1;
         int x = 0;
 #if MV_HAVE_X86_KERNELS
+        if (avx2)
+            x = coherentRowAvx2(a, b, c, kn, cols, floorF, e, c2, s2, on, label, &eMax);
         __m128 vMax = _mm_setzero_ps();
         const __m128 four = _mm_set1_ps(4.f), two = _mm_set1_ps(2.f), share = _mm_set1_ps(0.45f);
         const __m128 vFloor = _mm_set1_ps(floorF);
