@@ -996,11 +996,18 @@ bool SymbolSearch::clutterHull(Window& w, int pass) const
 // Whether a Data Matrix window over half the frame shows the finder and the clock tracks
 // along its outline: a symbol that fills the frame does, the hull of the frame's clutter
 // seldom, and its upright view then read nothing on the clutter scenes measured that the
-// turned and gap-closed looks did not. Other windows and kinds always pass.
+// turned and gap-closed looks did not. Its outline must also lie turned further than the
+// decoder's finder reads: an outline near the axes makes the upright view about the
+// window as the plain look read it, and that view, up to twice the frame's pixels warped
+// and read, read nothing on the photo scenes, labels and clutter frames measured that
+// another look did not (on photos without a symbol three in five such outlines lie near
+// the axes). Other windows and kinds always pass.
 bool SymbolSearch::hullFinder(Window& w, int pass) const
 {
     if (q.kind != Kind::DataMatrix || !frameWide(w) || !outline(w, pass))
         return true;
+    if (!turned(w.quad[pass], q.kind))
+        return false;
     const cv::Mat win = pixels(w, pass);
     return win.data == grey(w.box).data ? finderAlong(w, pass, false) : finderSides(win, w.quad[pass], pass == 1);
 }
