@@ -961,9 +961,14 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
             (q.kind != Kind::DataMatrix || finderAlong(window, pass, true)))
             readRectified(grey(w), q, pass == 1, window.quad[pass], gapSize, wanted - out->size(), &here,
                           &window.upright[pass]);
+        // A Data Matrix window over half the frame is read closed only turned: as it is, its
+        // closed copy read nothing on the photo scenes (the set and four times it), labels
+        // and generated frames measured that no other look read, and cost a twentieth of
+        // the search on photos without a symbol.
         if (here.empty()) {
             const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1);
-            readZxing(closed, q, pass == 1, wanted - out->size(), &here);
+            if (q.kind != Kind::DataMatrix || !frameWide(window))
+                readZxing(closed, q, pass == 1, wanted - out->size(), &here);
             if (here.empty() && q.kind == Kind::DataMatrix)
                 readZxingUpright(closed, q, pass == 1, wanted - out->size(), &here);
         }
