@@ -1005,3 +1005,45 @@ TEST_F(AlignmentWindowPath, EdgeAlignmentThatLostItsEdgesStaysUntaughtAfterReope
         }
     }
 }
+
+// A contour detector whose teach fails (its teach region dragged on a blank
+// image) has no pattern: its entry, the verdict beside its page and its
+// result bar all say Fail, when it is chosen again, after another detector's
+// run and after Run, not the pass of its run before the teach.
+TEST_F(AlignmentWindowPath, FailedTeachIsAFailEverywhere)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    const QString fail = QCoreApplication::translate("CMainWindow", "m_Fail");
+    CDetectorInfo* brightness = addFromToolList(win, QStringLiteral("Navigatable.Detector.Brightness"));
+    ASSERT_NE(brightness, nullptr);
+    CDetectorInfo* contour = addFromToolList(win, QStringLiteral("Navigatable.Detector.Contour"));
+    ASSERT_NE(contour, nullptr);
+    win->onRunJob();
+    QApplication::processEvents();
+    ASSERT_TRUE(contour->detector()->m_bPass) << "taught where it was added, it finds its pattern";
+
+    QImage blank(fw->sensor()->currentImage().size(), QImage::Format_Grayscale8);
+    blank.fill(128);
+    fw->sensor()->setCurrentImage(blank);
+    dragRegionTo(win, contour, 1, 250, 330);
+    ASSERT_FALSE(contour->detector()->m_bTaught);
+    QListWidget* list = win->detectorList();
+    const QColor red(200, 0, 0);
+    auto allSayFail = [&](const char* when) {
+        EXPECT_EQ(list->item(1)->foreground().color().name(), red.name()) << when;
+        EXPECT_FALSE(contour->imageWidgetOverlay()->lastPass()) << when;
+        fw->setCurrentDetector(0);
+        fw->setCurrentDetector(1);
+        QApplication::processEvents();
+        EXPECT_EQ(verdictShown(win, contour->name()).toStdString(), fail.toStdString()) << when;
+        EXPECT_EQ(list->item(1)->foreground().color().name(), red.name()) << when;
+    };
+    allSayFail("after the teach");
+    brightness->execute();
+    QApplication::processEvents();
+    allSayFail("after another detector's run");
+    win->onRunJob();
+    QApplication::processEvents();
+    allSayFail("after Run");
+}

@@ -492,6 +492,10 @@ void CDalvin::onExecutionCompleted(int number, bool pass)
     CJob* job = activeJob();
     CDetectorInfo* info = job ? job->detectorInfoAt(number - 1) : nullptr;
     if (job && job->failWhereAlignmentMissed(info)) pass = false;
+    // The entry keeps the verdict shown now: its colour, the status line when
+    // it is chosen again and the recolouring after others' runs read it, also
+    // where a report comes without a run of the statistics (a failed teach).
+    if (info) info->setLastPass(pass);
     emit executionCompleted(number, pass);
     if (m_pMainWindow) {
         // a job's run ends with the current detector's verdict shown, whatever

@@ -271,6 +271,7 @@ int COPticalCharacterReaderInfo::teachOnImage(CImage* image, CTransformation* po
     }
     emit executionCompleted();
     CDalvin::getInstance()->onExecutionCompleted(number, reader()->m_bPass);
+    updateContextResultAndStatics();
     return r;
 }
 

@@ -323,9 +323,11 @@ void CMatchingDetectorInfo::finishTeach(bool tellFramework)
         m_pAlgorithm->ResetResults();
         if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setResult(m_pAlgorithm->m_dResult, m_pAlgorithm->m_bPass);
         emit executionCompleted();
-        if (tellFramework)
+        if (tellFramework) {
             CDalvin::getInstance()->onExecutionCompleted(
                 m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0, m_pAlgorithm->m_bPass);
+            updateContextResultAndStatics();
+        }
     }
     if (m_pToolWidget && m_pImageWidgetOverlay)
         QMetaObject::invokeMethod(m_pToolWidget, "onPatternChanged", Q_ARG(CImageWidgetOverlay*, m_pImageWidgetOverlay));
@@ -463,12 +465,14 @@ int CMatchingDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
         afterTeach();
     }
     CMatchingImageWidgetOverlay* o = matchingOverlay();
-    if (logsRuns()) {
-        reportTeach(m_pAlgorithm->m_bTaught);
-        if (!m_pAlgorithm->m_bTaught) return 0;
-    }
+    if (logsRuns()) reportTeach(m_pAlgorithm->m_bTaught);
+    // Without a taught pattern there is nothing to search for: a fail, reported
+    // as any run's, or its entry kept the verdict of the run before the teach.
+    const bool untaught = logsRuns() && !m_pAlgorithm->m_bTaught;
     int result = 0;
-    if (teachOutsideSearch()) {
+    if (untaught) {
+        m_pAlgorithm->ResetResults();
+    } else if (teachOutsideSearch()) {
         // The taught place cannot be found there: whatever matched would be
         // something else. No result, no pass.
         CLogger::logMessage(QStringLiteral("%1: teach region not inside the search region; not searched").arg(m_strName),
@@ -479,7 +483,7 @@ int CMatchingDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     }
     const double score = m_pAlgorithm->m_dResult;
     const bool pass = m_pAlgorithm->m_bPass;
-    if (logsRuns()) {
+    if (logsRuns() && !untaught) {
         PluginKit::logRun(result, m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0, score, pass);
     }
     if (o) {
