@@ -14,10 +14,18 @@
 //
 //   CodeCorpusBench [--only=SYMBOLOGY|linear] [--file=PART] [--angle=A] [--scale=F] [--count=N]
 //                   [--repeat=N] [--table-only] [--list] [--no-table] [--texts] [--variant=NAME]
-//                   [--faults] [--cross] [benchmark options]
+//                   [--faults] [--cross] [--fresh] [benchmark options]
 //
 // --file keeps the images whose file name holds PART, --angle those at angle A (0 or 17):
 // with --texts, one image read once (for profiling a single read).
+// --fresh reads each image once per side in a new process (this program run again on
+// the image alone, handed over as a raw file, without OpenCV): the time of a program
+// that reads one image and ends, its first read paying for every table set up, library
+// started and page first touched, as a forked child does not when the parent did so
+// before the fork. Its time is the process CPU time of the read (every thread), the
+// reader's model made before it; --list adds the wall time of each read and its
+// page faults (a page first touched: in a virtual machine the dearest part of a first
+// read, and a count that the machine's load does not blur).
 // --list prints each image's times and our texts; --no-table skips the table and
 // times every image in-process (for profiling our side; the decoder's may abort);
 // --texts prints our texts of every image, read once in-process, and every value a
@@ -45,9 +53,16 @@
 #include <opencv2/imgcodecs.hpp>
 
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,6 +87,8 @@ struct Sample {
 struct Outcome {
     std::vector<std::string> texts;
     double ms = 0;
+    double wallMs = 0; // --fresh only
+    double faults = 0; // --fresh only: pages first touched by the read
     bool crashed = false;
     bool hung = false; // ended by the alarm
 };
@@ -79,6 +96,8 @@ struct Outcome {
 int gRepeat = 3, gCount = 1;
 unsigned gAlarm = 120; // seconds a child may take
 std::string gDump;     // folder for the variant images
+bool gFresh = false;
+std::string gRawDir; // --fresh: the raw images handed to the new processes
 
 std::map<std::string, std::unique_ptr<corpus::OurReader>> gReaders;
 
@@ -108,7 +127,95 @@ Outcome inChild(const std::function<std::vector<std::string>()>& fn)
             return std::make_pair(best, std::move(texts));
         },
         gAlarm);
-    return Outcome{c.texts, c.value, c.crashed, c.hung};
+    return Outcome{c.texts, c.value, 0, 0, c.crashed, c.hung};
+}
+
+// The image as a raw file (binary PGM) for a new process, written once per sample.
+std::string rawImage(const Sample& s)
+{
+    if (gRawDir.empty()) {
+        char dir[] = "/tmp/code-corpus-XXXXXX";
+        if (!mkdtemp(dir))
+            return std::string();
+        gRawDir = dir;
+    }
+    const std::string path = gRawDir + "/" + std::to_string(reinterpret_cast<std::uintptr_t>(s.img.data)) + ".pgm";
+    if (access(path.c_str(), R_OK) == 0)
+        return path;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return std::string();
+    std::fprintf(f, "P5\n%d %d\n255\n", s.img.cols, s.img.rows);
+    for (int y = 0; y < s.img.rows; ++y)
+        std::fwrite(s.img.ptr(y), 1, static_cast<std::size_t>(s.img.cols), f);
+    std::fclose(f);
+    return path;
+}
+
+// One read of side ("ours" or "zxing") in a new process of this program (--first-read).
+Outcome fresh(const Sample& s, const char* side)
+{
+    const std::vector<std::string> args = {
+        "/proc/self/exe",
+        std::string("--first-read=") + side,
+        "--raw=" + rawImage(s),
+        "--type=" + s.task.ourType,
+        "--data-code=" + std::to_string(s.task.dataCode),
+        "--code32=" + std::to_string(s.task.code32),
+        "--zx=" + std::to_string(static_cast<long long>(s.task.zx)),
+        "--add-on=" + std::to_string(static_cast<int>(s.task.addOn)),
+        "--count=" + std::to_string(gCount)};
+    const childrun::Outcome c = childrun::exec(args, gAlarm);
+    return Outcome{c.texts, c.value, c.second, c.third, c.crashed, c.hung};
+}
+
+// --first-read: the child of fresh. Reads the raw image with no library call, makes the
+// reader's model, then times one read and reports it on standard output.
+int firstRead(int argc, char** argv)
+{
+    std::map<std::string, std::string> opt;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const std::size_t eq = a.find('=');
+        if (a.rfind("--", 0) == 0 && eq != std::string::npos)
+            opt[a.substr(2, eq - 2)] = a.substr(eq + 1);
+    }
+    FILE* f = std::fopen(opt["raw"].c_str(), "rb");
+    if (!f)
+        return 1;
+    int w = 0, h = 0;
+    std::vector<unsigned char> pixels;
+    if (std::fscanf(f, "P5 %d %d 255", &w, &h) == 2 && std::fgetc(f) != EOF && w > 0 && h > 0) {
+        pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        if (std::fread(pixels.data(), 1, pixels.size(), f) != pixels.size())
+            pixels.clear();
+    }
+    std::fclose(f);
+    if (pixels.empty())
+        return 1;
+    const cv::Mat grey(h, w, CV_8UC1, pixels.data()); // a header only
+    corpus::Task t;
+    t.ourType = opt["type"];
+    t.dataCode = opt["data-code"] == "1";
+    t.code32 = opt["code32"] == "1";
+    t.zx = static_cast<ZXing::BarcodeFormat>(std::stoll(opt["zx"]));
+    t.addOn = static_cast<ZXing::EanAddOnSymbol>(std::stoi(opt["add-on"]));
+    const int count = std::stoi(opt["count"]);
+    const bool zxing = opt["first-read"] == "zxing";
+    const corpus::OurReader reader(t);
+    const mv::Object image = corpus::imageObject(grey);
+    const ZXing::DecodeHints hints = corpus::zxingHints(t, count);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto wall0 = std::chrono::steady_clock::now();
+    const double cpu0 = cpuclock::Process();
+    const std::vector<std::string> texts = zxing ? corpus::readZxing(grey, hints, t, reader) : reader.read(image, count);
+    const double cpu = 1000.0 * (cpuclock::Process() - cpu0);
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::fflush(stdout);
+    return childrun::report(STDOUT_FILENO, cpu, texts, wall, static_cast<double>(after.ru_minflt - before.ru_minflt)) ? 0 : 1;
 }
 
 struct Side {
@@ -306,14 +413,14 @@ void table(bool list)
         Row& r = rows[key];
         ++r.images;
         const corpus::OurReader& reader = readerOf(s.task);
-        const Outcome ours = inChild([&]() { return reader.read(s.image, gCount); });
+        const Outcome ours = gFresh ? fresh(s, "ours") : inChild([&]() { return reader.read(s.image, gCount); });
         tally(&r.ours, s, ours);
         Outcome zx;
         zx.crashed = true;
         const bool zxHas = s.task.zx != ZXing::BarcodeFormat::None;
         if (zxHas) {
             const ZXing::DecodeHints hints = corpus::zxingHints(s.task, gCount);
-            zx = inChild([&]() { return corpus::readZxing(s.img, hints, s.task, reader); });
+            zx = gFresh ? fresh(s, "zxing") : inChild([&]() { return corpus::readZxing(s.img, hints, s.task, reader); });
             tally(&r.zx, s, zx);
             s.zxingSafe = !zx.crashed;
         }
@@ -326,8 +433,12 @@ void table(bool list)
         if (list) {
             std::printf("%-32s %4.0f  ours %7.2f ms %-3s", s.file.c_str(), s.angle, ours.ms,
                         ours.crashed ? "X" : ours.texts.empty() ? "-" : (!s.expected.empty() && corpus::sameText(s.expected, ours.texts[0])) ? "ok" : "BAD");
+            if (gFresh)
+                std::printf(" wall %7.2f ms %5.0f faults", ours.wallMs, ours.faults);
             if (zxHas)
                 std::printf("  zx %7.2f ms %-3s", zx.ms, zx.crashed ? "X" : zx.texts.empty() ? "-" : (!s.expected.empty() && corpus::sameText(s.expected, zx.texts[0])) ? "ok" : "BAD");
+            if (zxHas && gFresh)
+                std::printf(" wall %7.2f ms %5.0f faults", zx.wallMs, zx.faults);
             for (const std::string& t : ours.texts)
                 std::printf("  [%s]", t.c_str());
             std::printf("\n");
@@ -460,6 +571,9 @@ void registerBenchmarks()
 
 int main(int argc, char** argv)
 {
+    // before anything else, so that the read finds the process as it started
+    if (argc > 1 && std::strncmp(argv[1], "--first-read=", 13) == 0)
+        return firstRead(argc, argv);
     cv::setNumThreads(1);
     std::string only, filePart;
     double scale = 1.0, onlyAngle = -1;
@@ -494,6 +608,8 @@ int main(int argc, char** argv)
             faults = true;
         else if (a == "--cross")
             cross = true;
+        else if (a == "--fresh")
+            gFresh = true;
         else if (a.rfind("--dump=", 0) == 0)
             gDump = a.substr(7);
         else
@@ -544,5 +660,7 @@ int main(int argc, char** argv)
     // The images and models go before the library's own tables do.
     samples().clear();
     gReaders.clear();
+    if (!gRawDir.empty())
+        std::filesystem::remove_all(gRawDir);
     return 0;
 }
