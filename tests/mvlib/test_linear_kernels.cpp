@@ -148,11 +148,25 @@ TEST(LinearCellTensor, SmoothingIsTheBoxFilterBitForBit)
         for (mv::SimdLevel level : levels()) {
             cv::Mat got[3];
             mv::linear::scan::smoothCells(m[0], m[1], m[2], c.win, &got[0], &got[1], &got[2], level);
+            // As the localisation calls it: into the inner cells of matrices with a
+            // border cell (left as it was), the row sums in a lent buffer.
+            cv::Mat framed[3], inner[3];
+            for (int i = 0; i < 3; ++i) {
+                framed[i] = cv::Mat(c.rows + 2, c.cols + 2, CV_32F, cv::Scalar(-7.0f));
+                inner[i] = framed[i](cv::Rect(1, 1, c.cols, c.rows));
+            }
+            std::vector<int> rowSums(static_cast<std::size_t>(c.rows) * c.cols);
+            mv::linear::scan::smoothCells(m[0], m[1], m[2], c.win, &inner[0], &inner[1], &inner[2], level,
+                                          rowSums.data());
             for (int i = 0; i < 3; ++i) {
                 cv::Mat want;
                 cv::boxFilter(m[i], want, -1, cv::Size(c.win, c.win));
                 EXPECT_TRUE(sameBits(want, got[i]))
                     << c.rows << "x" << c.cols << " window " << c.win << " level " << static_cast<int>(level);
+                EXPECT_TRUE(sameBits(want, framed[i](cv::Rect(1, 1, c.cols, c.rows))))
+                    << c.rows << "x" << c.cols << " window " << c.win << " level " << static_cast<int>(level) << " framed";
+                framed[i](cv::Rect(1, 1, c.cols, c.rows)).setTo(-7.0f);
+                EXPECT_EQ(cv::countNonZero(framed[i] != -7.0f), 0) << "border written";
             }
         }
     }

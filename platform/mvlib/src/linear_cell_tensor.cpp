@@ -315,7 +315,7 @@ MV_TARGET_AVX2 int columnRowAvx2(int* d, const int* add, const int* sub, float* 
 #endif
 
 void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int win, cv::Mat* bxx, cv::Mat* byy,
-                 cv::Mat* bxy, SimdLevel level)
+                 cv::Mat* bxy, SimdLevel level, int* rowSums)
 {
     const int rows = jxx.rows, cols = jxx.cols, r = win / 2;
     const cv::Mat* in[3] = {&jxx, &jyy, &jxy};
@@ -329,16 +329,24 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
         colAt[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, cols, cv::BORDER_REFLECT_101);
     for (int i = 0; i < rows + 2 * r; ++i)
         rowAt[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, rows, cv::BORDER_REFLECT_101);
-    across.resize(plane * 3);
+    // One matrix at a time, so that the row sums take one plane, not three: a
+    // first read in a new process pays for every page it touches.
+    if (!rowSums) {
+        across.resize(plane);
+        rowSums = across.data();
+    }
     down.resize(static_cast<std::size_t>(cols));
-    padded.resize(width * 3);
+    padded.resize(width);
     prefix.resize(width + 1);
-    // Row sums of four times the values (whole numbers, exact in a float), the
-    // three matrices side by side so that their running sums overlap.
-    for (int y = 0; y < rows; ++y) {
-        for (int m = 0; m < 3; ++m) {
+    // Column sums, running down the padded rows, scaled once: a quarter of the
+    // sum times the scale, whose product with the quarter is exact, so that one
+    // multiplication rounds as the two did.
+    const double scale = 1.0 / (win * win), quarterScale = 0.25 * scale;
+    for (int m = 0; m < 3; ++m) {
+        // Row sums of four times the values (whole numbers, exact in a float).
+        for (int y = 0; y < rows; ++y) {
             const float* src = in[m]->ptr<float>(y);
-            int* p = &padded[width * m];
+            int* p = padded.data();
             for (int i = 0; i < r; ++i) {
                 p[i] = static_cast<int>(src[colAt[static_cast<std::size_t>(i)]] * 4.0f);
                 p[cols + r + i] = static_cast<int>(src[colAt[static_cast<std::size_t>(cols + r + i)]] * 4.0f);
@@ -351,45 +359,23 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
 #endif
             for (; x < cols; ++x)
                 p[r + x] = static_cast<int>(src[x] * 4.0f);
-        }
+            int* d0 = rowSums + static_cast<std::size_t>(y) * cols;
 #if defined(MV_HAVE_X86_KERNELS)
-        if (level == SimdLevel::Avx2) {
-            for (int m = 0; m < 3; ++m)
-                rowSumsAvx2(&padded[width * m], static_cast<int>(width), win, cols, prefix.data(),
-                            &across[plane * m + static_cast<std::size_t>(y) * cols]);
-            continue;
-        }
+            if (level == SimdLevel::Avx2) {
+                rowSumsAvx2(p, static_cast<int>(width), win, cols, prefix.data(), d0);
+                continue;
+            }
 #endif
-        const int* p0 = &padded[0];
-        const int* p1 = p0 + width;
-        const int* p2 = p1 + width;
-        int s0 = 0, s1 = 0, s2 = 0;
-        for (int i = 0; i < win - 1; ++i) {
-            s0 += p0[i];
-            s1 += p1[i];
-            s2 += p2[i];
+            int s0 = 0;
+            for (int i = 0; i < win - 1; ++i)
+                s0 += p[i];
+            for (x = 0; x < cols; ++x) {
+                s0 += p[x + win - 1];
+                d0[x] = s0;
+                s0 -= p[x];
+            }
         }
-        int* d0 = &across[static_cast<std::size_t>(y) * cols];
-        int* d1 = d0 + plane;
-        int* d2 = d1 + plane;
-        for (int x = 0; x < cols; ++x) {
-            s0 += p0[x + win - 1];
-            s1 += p1[x + win - 1];
-            s2 += p2[x + win - 1];
-            d0[x] = s0;
-            d1[x] = s1;
-            d2[x] = s2;
-            s0 -= p0[x];
-            s1 -= p1[x];
-            s2 -= p2[x];
-        }
-    }
-    // Column sums, running down the padded rows, scaled once: a quarter of the
-    // sum times the scale, whose product with the quarter is exact, so that one
-    // multiplication rounds as the two did.
-    const double scale = 1.0 / (win * win), quarterScale = 0.25 * scale;
-    for (int m = 0; m < 3; ++m) {
-        const int* sums = &across[plane * m];
+        const int* sums = rowSums;
         out[m]->create(rows, cols, CV_32F);
         int* d = down.data();
         std::fill(down.begin(), down.end(), 0);

@@ -26,9 +26,10 @@ void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv
 // edge cell) of the three tensor matrices, bit for bit as cv::boxFilter gives it
 // for them: their values are quarters of integers whose window sums a double
 // holds exactly, so the sums are taken in integers and scaled once. Every level
-// gives the same values.
+// gives the same values. rowSums, where given, holds the row sums of one matrix
+// (rows x cols ints), so that a caller lends a buffer it fills only later.
 void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int win, cv::Mat* bxx, cv::Mat* byy,
-                 cv::Mat* bxy, SimdLevel level);
+                 cv::Mat* bxy, SimdLevel level, int* rowSums = nullptr);
 
 } // namespace scan
 } // namespace linear

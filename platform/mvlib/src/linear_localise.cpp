@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace mv {
 namespace linear {
@@ -36,14 +37,19 @@ struct Piece {
 // faults on every image, which took more time than the arithmetic. The per-cell
 // buffers hold the cell grid with a border cell on every side (rows of stride
 // cols + 2), never on, so that the growth reads the four neighbours of any cell
-// without testing the grid's bounds.
+// without testing the grid's bounds. The smoothed tensor (bxx, byy, bxy) lies in
+// the cells of energy, c2 and s2, which coherentCells writes over it, its row
+// sums in those of label, and the members are not cleared: the first read of a
+// process pays for every page it touches.
 struct Workspace {
     cv::Mat jxx, jyy, jxy, bxx, byy, bxy;
     int rows = 0, cols = 0, stride = 0;
     std::vector<float> energy, c2, s2;
     std::vector<std::uint8_t> on;
     // 0 for a free cell that is on, -1 for a cell that is off or the border, else the region's id
-    std::vector<int> label, members;
+    std::vector<int> label;
+    std::unique_ptr<int[]> members; // of membersSize cells
+    std::size_t membersSize = 0;
     std::vector<int> rowMin, rowMax;
     std::vector<std::uint64_t> seedKey, keyTmp;
     std::vector<std::uint32_t> binStart, binAt;
@@ -79,11 +85,43 @@ Grid gridOf(const cv::Mat& grey)
     return g;
 }
 
+// The per-cell buffers for a grid of rows x cols cells, the smoothed tensor's
+// matrices over the inner cells of energy, c2 and s2.
+void cellBuffers(int rows, int cols, Workspace& ws)
+{
+    ws.rows = rows;
+    ws.cols = cols;
+    ws.stride = cols + 2;
+    const std::size_t padded = static_cast<std::size_t>(rows + 2) * ws.stride;
+    ws.energy.resize(padded);
+    ws.c2.resize(padded);
+    ws.s2.resize(padded);
+    ws.on.resize(padded);
+    ws.label.resize(padded);
+    if (ws.membersSize < padded) {
+        ws.members.reset(new int[padded]);
+        ws.membersSize = padded;
+    }
+    // Room for every cell in the lists that grow by appends, so that no growth
+    // copies them: a reserved page is touched only once written.
+    for (auto* cells : {&ws.pts, &ws.cells})
+        if (cells->capacity() < padded)
+            cells->reserve(padded);
+    if (ws.kept.capacity() < padded)
+        ws.kept.reserve(padded);
+    const std::size_t step = ws.stride * sizeof(float), inner = ws.at(0, 0);
+    ws.bxx = cv::Mat(rows, cols, CV_32F, ws.energy.data() + inner, step);
+    ws.byy = cv::Mat(rows, cols, CV_32F, ws.c2.data() + inner, step);
+    ws.bxy = cv::Mat(rows, cols, CV_32F, ws.s2.data() + inner, step);
+}
+
 // The window spans a few elements, so that bars and spaces average out.
 void smoothTensor(const Grid& g, const Settings& s, Workspace& ws)
 {
+    cellBuffers(ws.jxx.rows, ws.jxx.cols, ws);
     const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
-    smoothCells(ws.jxx, ws.jyy, ws.jxy, win, &ws.bxx, &ws.byy, &ws.bxy, simd_level());
+    // the labels are written only after the smoothing
+    smoothCells(ws.jxx, ws.jyy, ws.jxy, win, &ws.bxx, &ws.byy, &ws.bxy, simd_level(), ws.label.data());
 }
 
 #if MV_HAVE_X86_KERNELS
@@ -138,18 +176,7 @@ MV_TARGET_AVX2 int coherentRowAvx2(const float* a, const float* b, const float* 
 // same order as one at a time. Returns the largest energy.
 float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
 {
-    const int rows = ws.bxx.rows, cols = ws.bxx.cols;
-    ws.rows = rows;
-    ws.cols = cols;
-    ws.stride = cols + 2;
-    const std::size_t padded = static_cast<std::size_t>(rows + 2) * ws.stride;
-    ws.energy.resize(padded);
-    ws.c2.resize(padded);
-    ws.s2.resize(padded);
-    ws.on.resize(padded);
-    ws.label.resize(padded);
-    if (ws.members.size() < padded)
-        ws.members.resize(padded);
+    const int rows = ws.rows, cols = ws.cols;
     // the border rows
     std::fill_n(ws.on.data(), ws.stride, std::uint8_t{0});
     std::fill_n(ws.on.data() + ws.at(-1, rows), ws.stride, std::uint8_t{0});
@@ -212,15 +239,17 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
             eMax = std::max(eMax, l);
 #endif
         for (; x < cols; ++x) {
-            const float sum = a[x] + b[x];
-            const float diff = std::sqrt((a[x] - b[x]) * (a[x] - b[x]) + 4 * c[x] * c[x]);
+            // read before e, c2 and s2 are written over them
+            const float xx = a[x], yy = b[x], xy = c[x];
+            const float sum = xx + yy;
+            const float diff = std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy);
             e[x] = diff; // the sum times the coherence diff / sum
             eMax = std::max(eMax, diff);
             on[x] = diff > 0.45f * sum && sum > floorF && (!kn || kn[x]);
             label[x] = on[x] - 1;
             if (on[x]) {
-                c2[x] = (a[x] - b[x]) / diff;
-                s2[x] = 2 * c[x] / diff;
+                c2[x] = (xx - yy) / diff;
+                s2[x] = 2 * xy / diff;
             }
         }
     }
@@ -384,7 +413,7 @@ int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, do
     const float* s2 = ws.s2.data();
     int* label = ws.label.data();
     // the members double as the queue of the breadth-first growth
-    int* members = ws.members.data();
+    int* members = ws.members.get();
     int tail = 0;
     members[tail++] = i0;
     label[static_cast<std::size_t>(i0)] = id;
@@ -554,7 +583,7 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
     // A region tall enough to hold a band keeps its cells and frame for it.
     frame->keptBegin = frame->keptEnd = ws.kept.size();
     if (vMax - vMin + 1 >= 24) {
-        ws.kept.insert(ws.kept.end(), ws.members.begin(), ws.members.begin() + count);
+        ws.kept.insert(ws.kept.end(), ws.members.get(), ws.members.get() + count);
         frame->keptEnd = ws.kept.size();
         frame->mx = mx;
         frame->my = my;
