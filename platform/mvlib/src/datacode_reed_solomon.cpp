@@ -14,13 +14,34 @@ namespace mv::dc {
 
 namespace {
 
+// alpha^i for every i below 255 * 257 without a reduction modulo 255: a syndrome's
+// logarithm (below 255 + 254 (nsym - 1), nsym < 255) indexes it as it is. Made by the
+// compiler: built at run time, it cost a new process's first read its pages.
+template <int Primitive>
+struct ExpLong {
+    std::uint8_t v[255 * 257];
+    constexpr ExpLong() : v()
+    {
+        int x = 1;
+        for (int i = 0; i < 255; ++i) {
+            v[i] = static_cast<std::uint8_t>(x);
+            x <<= 1;
+            if (x & 0x100)
+                x ^= Primitive;
+        }
+        for (int i = 255; i < 255 * 257; ++i)
+            v[i] = v[i - 255];
+    }
+};
+
+constexpr ExpLong<0x12D> kExpLongDataMatrix{};
+constexpr ExpLong<0x11D> kExpLongQr{};
+
 struct Field {
     std::array<int, 512> exp{};
     std::array<int, 256> log{};
-    // alpha^i for every i below 255 * 257 without a reduction modulo 255: a syndrome's
-    // logarithm (below 255 + 254 (nsym - 1), nsym < 255) indexes it as it is.
-    std::vector<std::uint8_t> expLong;
-    explicit Field(int primitive)
+    const std::uint8_t* expLong;
+    Field(int primitive, const std::uint8_t* table) : expLong(table)
     {
         int x = 1;
         for (int i = 0; i < 255; ++i) {
@@ -32,11 +53,6 @@ struct Field {
         }
         for (int i = 255; i < 512; ++i)
             exp[static_cast<std::size_t>(i)] = exp[static_cast<std::size_t>(i - 255)];
-        expLong.resize(255 * 257);
-        for (std::size_t i = 0; i < 255; ++i)
-            expLong[i] = static_cast<std::uint8_t>(exp[i]);
-        for (std::size_t at = 255; at < expLong.size(); at += 255)
-            std::copy(expLong.begin(), expLong.begin() + 255, expLong.begin() + static_cast<std::ptrdiff_t>(at));
     }
     int mul(int a, int b) const
     {
@@ -56,10 +72,16 @@ struct Field {
     }
 };
 
+// Each built on its first use alone: a process that reads only one kind of code
+// does not pay for the other's tables.
 const Field& field(int primitive)
 {
-    static const Field dm(0x12D), qr(0x11D);
-    return primitive == 0x12D ? dm : qr;
+    if (primitive == 0x12D) {
+        static const Field dm(0x12D, kExpLongDataMatrix.v);
+        return dm;
+    }
+    static const Field qr(0x11D, kExpLongQr.v);
+    return qr;
 }
 
 } // namespace
@@ -80,7 +102,7 @@ int correctBlock(std::vector<int>* block, int nsym, int primitive, int fcr)
         // them all).
         std::vector<int> s(static_cast<std::size_t>(nsym), 0);
         int* const out = s.data();
-        const std::uint8_t* const ex = f.expLong.data();
+        const std::uint8_t* const ex = f.expLong;
         for (int k = 0; k < n; ++k) {
             const int v = msg[static_cast<std::size_t>(k)];
             if (v == 0)
