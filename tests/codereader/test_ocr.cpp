@@ -494,22 +494,31 @@ std::unique_ptr<CImage> familyLine(const char* family, const std::string& text, 
     return img;
 }
 
+// A text-model reader of the font over a whole line image (characters about 30 x 20
+// pixels), not taught yet.
+std::unique_ptr<CDtc_Ocr2> wholeLineReader(const CImage& img, const std::string& font, bool dots = false)
+{
+    auto det = std::make_unique<CDtc_Ocr2>(img.m_nRows, img.m_nCols);
+    det->SetFontFileName((kFonts + "/" + font).c_str());
+    det->m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+    det->m_lTextModelCharHeight = 30;
+    det->m_lTextModelCharWidth = 20;
+    det->m_lMaxLineNum = 1;
+    det->m_bIsDotPrint = dots;
+    det->m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_IMAGE;
+    det->SetRoi(new CRoi_Rectangle(img.m_nRows / 2.0, img.m_nCols / 2.0, img.m_nRows / 2.0 - 2, img.m_nCols / 2.0 - 2),
+                0);
+    return det;
+}
+
 // The text a reader of the font finds in a whole line image.
 std::string readLine(const CImage& img, const std::string& font, bool dots)
 {
-    CDtc_Ocr2 det(img.m_nRows, img.m_nCols);
-    det.SetFontFileName((kFonts + "/" + font).c_str());
-    det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
-    det.m_lTextModelCharHeight = 30;
-    det.m_lTextModelCharWidth = 20;
-    det.m_lMaxLineNum = 1;
-    det.m_bIsDotPrint = dots;
-    det.m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_IMAGE;
-    det.SetRoi(new CRoi_Rectangle(img.m_nRows / 2.0, img.m_nCols / 2.0, img.m_nRows / 2.0 - 2, img.m_nCols / 2.0 - 2), 0);
-    det.Teach(nullptr, nullptr);
-    if (!det.m_bTaught || det.Execute(const_cast<CImage*>(&img), nullptr, 0) != 0)
+    const auto det = wholeLineReader(img, font, dots);
+    det->Teach(nullptr, nullptr);
+    if (!det->m_bTaught || det->Execute(const_cast<CImage*>(&img), nullptr, 0) != 0)
         return "(not read)";
-    return det.m_pszDecodedString;
+    return det->m_pszDecodedString;
 }
 
 int editDistance(const std::string& a, const std::string& b)
@@ -567,17 +576,8 @@ TEST(OcrFonts, EachFamilyReadsAGeneratedLine)
     };
     for (const Case& c : cases) {
         auto img = familyLine(c.family, c.text, 30);
-        CDtc_Ocr2 det(img->m_nRows, img->m_nCols);
-        det.SetFontFileName((kFonts + "/" + c.font).c_str());
-        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
-        det.m_lTextModelCharHeight = 30;
-        det.m_lTextModelCharWidth = 20;
-        det.m_lMaxLineNum = 1;
-        det.m_bIsDotPrint = c.dots;
-        det.m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_IMAGE;
-        det.SetRoi(new CRoi_Rectangle(img->m_nRows / 2.0, img->m_nCols / 2.0, img->m_nRows / 2.0 - 2,
-                                      img->m_nCols / 2.0 - 2),
-                   0);
+        const auto reader = wholeLineReader(*img, c.font, c.dots);
+        CDtc_Ocr2& det = *reader;
         det.Teach(nullptr, nullptr);
         ASSERT_TRUE(det.m_bTaught) << c.font;
         ASSERT_EQ(det.Execute(img.get(), nullptr, 0), 0) << c.font;
@@ -1155,16 +1155,8 @@ TEST(OcrFonts, SmallLettersOfACapitalsShapeReadByTheirHeight)
     };
     for (const Case& c : cases) {
         auto img = familyLine(c.family, c.text, c.cap, c.source);
-        CDtc_Ocr2 det(img->m_nRows, img->m_nCols);
-        det.SetFontFileName((kFonts + "/" + c.font).c_str());
-        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
-        det.m_lTextModelCharHeight = 30;
-        det.m_lTextModelCharWidth = 20;
-        det.m_lMaxLineNum = 1;
-        det.m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_IMAGE;
-        det.SetRoi(new CRoi_Rectangle(img->m_nRows / 2.0, img->m_nCols / 2.0, img->m_nRows / 2.0 - 2,
-                                      img->m_nCols / 2.0 - 2),
-                   0);
+        const auto reader = wholeLineReader(*img, c.font);
+        CDtc_Ocr2& det = *reader;
         det.Teach(nullptr, nullptr);
         ASSERT_EQ(det.Execute(img.get(), nullptr, 0), 0) << c.text;
         EXPECT_STREQ(det.m_pszDecodedString, c.text) << c.font << " source " << c.source << " at " << c.cap;
