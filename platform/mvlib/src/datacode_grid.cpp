@@ -333,11 +333,23 @@ int qrFixed(int dim, int r, int c, int* seg)
     return -1;
 }
 
-// Fixed-pattern modules of a symbol size: (row, column, expected dark), built
-// once per size, so that scoring a grid samples only these.
-struct FixedModule {
-    int r, c;
-    bool dark;
+// Fixed-pattern modules of a symbol size, built once per size, so that scoring a grid
+// samples only these: their rows, columns and whether each is dark (all bits set) or
+// light (none), a byte each (no symbol has more than 177 modules a side). The tables
+// of every size a search tries are kept: as bytes they take a twelfth of the memory
+// that points and masks in doubles took, which a first read in a process touched anew.
+struct FixedSet {
+    std::vector<std::uint8_t> r, c, dark;
+    std::size_t size() const { return r.size(); }
+    bool empty() const { return r.empty(); }
+    void add(int row, int col, bool isDark)
+    {
+        r.push_back(static_cast<std::uint8_t>(row));
+        c.push_back(static_cast<std::uint8_t>(col));
+        dark.push_back(isDark ? 0xFF : 0);
+    }
+    double u(std::size_t i) const { return c[i] + 0.5; }
+    double v(std::size_t i) const { return r[i] + 0.5; }
 };
 
 // Whether a QR Code position pattern's module (dr, dc from the pattern's corner) is
@@ -354,33 +366,27 @@ bool positionPatternDark(int dr, int dc)
 // of the position patterns (they lie at the corners) but misses half its timing
 // modules: those come first, so that such a grid is given up after a few samples.
 // The order changes no score.
-std::vector<FixedModule> qrFixedModules(int dim)
+void qrFixedModules(int dim, FixedSet* set)
 {
-    std::vector<FixedModule> list;
+    const std::size_t n = 2 * static_cast<std::size_t>(std::max(0, dim - 16)) + 3 * 64;
+    set->r.reserve(n);
+    set->c.reserve(n);
+    set->dark.reserve(n);
     for (int c = 8; c <= dim - 9; ++c)
-        list.push_back({6, c, c % 2 == 0});
+        set->add(6, c, c % 2 == 0);
     for (int r = 8; r <= dim - 9; ++r)
-        list.push_back({r, 6, r % 2 == 0});
+        set->add(r, 6, r % 2 == 0);
     const auto dark = positionPatternDark;
     for (int r = 0; r <= 7; ++r) {
         for (int c = 0; c <= 7; ++c)
-            list.push_back({r, c, dark(r, c)});
+            set->add(r, c, dark(r, c));
         for (int c = dim - 8; c < dim; ++c)
-            list.push_back({r, c, dark(r, c - (dim - 7))});
+            set->add(r, c, dark(r, c - (dim - 7)));
     }
     for (int r = dim - 8; r < dim; ++r)
         for (int c = 0; c <= 7; ++c)
-            list.push_back({r, c, dark(r - (dim - 7), c)});
-    return list;
+            set->add(r, c, dark(r - (dim - 7), c));
 }
-
-// A size's fixed modules, and the same as arrays: their centres' module coordinates
-// and whether each is dark (all bits set) or light (none).
-struct FixedSet {
-    std::vector<FixedModule> list;
-    std::vector<double> u, v;
-    std::vector<std::int64_t> darkBits;
-};
 
 const FixedSet& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
 {
@@ -388,10 +394,9 @@ const FixedSet& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
     static std::map<std::tuple<int, int, int>, FixedSet> cache;
     std::lock_guard<std::mutex> lock(mutex);
     FixedSet& set = cache[{static_cast<int>(kind), rows, cols}];
-    std::vector<FixedModule>& list = set.list;
-    if (list.empty()) {
+    if (set.empty()) {
         if (kind == Kind::QR) {
-            list = qrFixedModules(cols);
+            qrFixedModules(cols, &set);
         } else if (dm) {
             // Fixed modules lie on the rows and columns along the data regions' edges
             // alone: a row inside a region is looked at on those columns, not across.
@@ -403,21 +408,29 @@ const FixedSet& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
                     int seg = 0;
                     const int expect = dmFixed(*dm, r, c, &seg);
                     if (expect >= 0)
-                        list.push_back({r, c, expect == 1});
+                        set.add(r, c, expect == 1);
                 }
             }
-        }
-        set.u.resize(list.size());
-        set.v.resize(list.size());
-        set.darkBits.resize(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            set.u[i] = list[i].c + 0.5;
-            set.v[i] = list[i].r + 0.5;
-            set.darkBits[i] = list[i].dark ? -1 : 0;
         }
     }
     return set;
 }
+
+#ifdef MV_HAVE_X86_KERNELS
+// Four modules' centres (u, v) and dark masks of a set from module i on.
+MV_TARGET_AVX2 inline void fixedLanes(const FixedSet& set, std::size_t i, __m256d* u, __m256d* v, __m256d* dark)
+{
+    auto four = [i](const std::vector<std::uint8_t>& bytes) {
+        std::int32_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        return _mm_cvtsi32_si128(word);
+    };
+    const __m256d half = _mm256_set1_pd(0.5);
+    *u = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(four(set.c))), half);
+    *v = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(four(set.r))), half);
+    *dark = _mm256_castsi256_pd(_mm256_cvtepi8_epi64(four(set.dark)));
+}
+#endif
 
 // Fraction of fixed-pattern modules of a grid that read as expected; -1 as soon as
 // the misses rule out reaching `need` (most sizes tried on a window without a
@@ -427,7 +440,7 @@ const FixedSet& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
 // lie at least a pixel within the image with the map's divisor above its floor.
 // from, good, missed: where to go on, with the counts of the modules before.
 template <bool Inside>
-double fixedScoreOf(const cv::Mat& g, const cv::Matx33d& H, const std::vector<FixedModule>& fixed, double threshold,
+double fixedScoreOf(const cv::Mat& g, const cv::Matx33d& H, const FixedSet& fixed, double threshold,
                     bool inverted, double missesAllowed, std::size_t from = 0, int good = 0, int missed = 0)
 {
     const double n = static_cast<double>(fixed.size());
@@ -436,8 +449,7 @@ double fixedScoreOf(const cv::Mat& g, const cv::Matx33d& H, const std::vector<Fi
     const std::uint8_t* data = g.data;
     const std::size_t step = g.step[0];
     for (std::size_t i = from; i < fixed.size(); ++i) {
-        const FixedModule& m = fixed[i];
-        const double u = m.c + 0.5, w0 = m.r + 0.5;
+        const double u = fixed.u(i), w0 = fixed.v(i);
         const double x = H(0, 0) * u + H(0, 1) * w0 + H(0, 2);
         const double y = H(1, 0) * u + H(1, 1) * w0 + H(1, 2);
         double w = H(2, 0) * u + H(2, 1) * w0 + H(2, 2);
@@ -456,7 +468,7 @@ double fixedScoreOf(const cv::Mat& g, const cv::Matx33d& H, const std::vector<Fi
                 255.0;
         }
         const bool dark = inverted ? v > threshold : v < threshold;
-        if ((Inside || v >= 0) && dark == m.dark) {
+        if ((Inside || v >= 0) && dark == (fixed.dark[i] != 0)) {
             ++good;
         } else if (++missed > missesAllowed) {
             return -1.0;
@@ -478,14 +490,13 @@ MV_TARGET_AVX2 double fixedScoreAvx2(const cv::Mat& g, const cv::Matx33d& H, con
     __m256d h[9];
     homographyLanes(H, h);
     const __m256d t = _mm256_set1_pd(threshold);
-    const std::size_t whole = set.list.size() / 4 * 4;
+    const std::size_t whole = set.size() / 4 * 4;
     int good = 0, missed = 0;
     for (std::size_t i = 0; i < whole; i += 4) {
-        const __m256d u = _mm256_loadu_pd(set.u.data() + i), v = _mm256_loadu_pd(set.v.data() + i);
+        __m256d u, v, expected;
+        fixedLanes(set, i, &u, &v, &expected);
         const __m256d r = mappedRead(h, data, step, u, v);
         const __m256d dark = inverted ? _mm256_cmp_pd(r, t, _CMP_GT_OQ) : _mm256_cmp_pd(r, t, _CMP_LT_OQ);
-        const __m256d expected =
-            _mm256_castsi256_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.darkBits.data() + i)));
         // The bits of a four-bit mask counted by a table: the baseline processor has no
         // population count instruction, and the library call costs more.
         static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
@@ -495,20 +506,19 @@ MV_TARGET_AVX2 double fixedScoreAvx2(const cv::Mat& g, const cv::Matx33d& H, con
         if (missed > missesAllowed)
             return -1.0;
     }
-    return fixedScoreOf<true>(g, H, set.list, threshold, inverted, missesAllowed, whole, good, missed);
+    return fixedScoreOf<true>(g, H, set, threshold, inverted, missesAllowed, whole, good, missed);
 }
 #endif
 
 double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* dm, double threshold, bool inverted,
                   double need)
 {
-    const FixedSet& set = fixedModules(kind, dm, grid.rows, grid.cols);
-    const std::vector<FixedModule>& fixed = set.list;
+    const FixedSet& fixed = fixedModules(kind, dm, grid.rows, grid.cols);
     const double missesAllowed = (1.0 - need) * static_cast<double>(fixed.size()) + 1e-6;
 #ifdef MV_HAVE_X86_KERNELS
     if (simd_level() >= SimdLevel::Avx2 && intAddressable(g) &&
         insideImage(g, grid.H, 0.5, grid.cols - 0.5, 0.5, grid.rows - 0.5, 2))
-        return fixedScoreAvx2(g, grid.H, set, threshold, inverted, missesAllowed);
+        return fixedScoreAvx2(g, grid.H, fixed, threshold, inverted, missesAllowed);
 #endif
     if (insideImage(g, grid.H, 0.5, grid.cols - 0.5, 0.5, grid.rows - 0.5))
         return fixedScoreOf<true>(g, grid.H, fixed, threshold, inverted, missesAllowed);
@@ -1656,13 +1666,12 @@ MV_TARGET_AVX2 std::size_t fixedContrastAvx2(const cv::Mat& g, const cv::Matx33d
     // A light module's distance counts the other way, and so does every distance of a
     // light-on-dark symbol: the sign bit flipped.
     const __m256d signBit = _mm256_set1_pd(-0.0), flip = _mm256_set1_pd(inverted ? -0.0 : 0.0);
-    const std::size_t whole = set.list.size() / 4 * 4;
+    const std::size_t whole = set.size() / 4 * 4;
     __m256d acc = _mm256_setzero_pd();
     for (std::size_t i = 0; i < whole; i += 4) {
-        const __m256d u = _mm256_loadu_pd(set.u.data() + i), v = _mm256_loadu_pd(set.v.data() + i);
+        __m256d u, v, dark;
+        fixedLanes(set, i, &u, &v, &dark);
         const __m256d r = mappedRead(h, data, step, u, v);
-        const __m256d dark =
-            _mm256_castsi256_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.darkBits.data() + i)));
         const __m256d negate = _mm256_xor_pd(_mm256_andnot_pd(dark, signBit), flip);
         const __m256d dist = _mm256_xor_pd(_mm256_sub_pd(t, r), negate);
         acc = _mm256_add_pd(acc, _mm256_min_pd(hi, _mm256_max_pd(lo, dist)));
@@ -1686,17 +1695,17 @@ double fixedContrast(const cv::Mat& grey, const Grid& grid, const DmSize& d, dou
         insideImage(grey, H, 0.5, grid.cols - 0.5, 0.5, grid.rows - 0.5, 2))
         first = fixedContrastAvx2(grey, H, set, threshold, inverted, &sum);
 #endif
-    for (std::size_t i = first; i < set.list.size(); ++i) {
-        const double u = set.u[i], v = set.v[i];
+    for (std::size_t i = first; i < set.size(); ++i) {
+        const double u = set.u(i), v = set.v(i);
         const double w = H(2, 0) * u + H(2, 1) * v + H(2, 2);
         const cv::Point2d p((H(0, 0) * u + H(0, 1) * v + H(0, 2)) / w, (H(1, 0) * u + H(1, 1) * v + H(1, 2)) / w);
         const double g = inside ? pixelInside(grey, p) : pixel(grey, p);
         if (g < 0)
             continue;
-        const double dist = set.list[i].dark != inverted ? threshold - g : g - threshold;
+        const double dist = (set.dark[i] != 0) != inverted ? threshold - g : g - threshold;
         sum += std::clamp(dist, -0.15, 0.15);
     }
-    return set.list.empty() ? 0.0 : sum / static_cast<double>(set.list.size());
+    return set.empty() ? 0.0 : sum / static_cast<double>(set.size());
 }
 
 // The map of the unit square onto corners k (TL, TR, BR, BL) in closed form, as
