@@ -36,6 +36,69 @@ cv::Point2d Grid::at(double u, double v) const
     return {x / w, y / w};
 }
 
+namespace {
+
+// cv::getPerspectiveTransform(src, dst) bit for bit, without its matrices on the heap:
+// the same eight equations (their products in float, as it forms them) solved by the
+// same elimination with partial pivoting as cv::solve's DECOMP_LU, a singular system
+// giving the zero map with 1 in the corner as there. False where a term is not finite
+// (cv::checkRange). A read maps a few dozen corner sets; the library's general path
+// cost more than the rest of a grid's fit, and much more in a process's first read.
+bool perspectiveMap(const cv::Point2f src[4], const cv::Point2f dst[4], cv::Matx33d* H)
+{
+    double a[8][8], b[8];
+    for (int i = 0; i < 4; ++i) {
+        a[i][0] = a[i + 4][3] = src[i].x;
+        a[i][1] = a[i + 4][4] = src[i].y;
+        a[i][2] = a[i + 4][5] = 1;
+        a[i][3] = a[i][4] = a[i][5] = a[i + 4][0] = a[i + 4][1] = a[i + 4][2] = 0;
+        a[i][6] = -src[i].x * dst[i].x;
+        a[i][7] = -src[i].y * dst[i].x;
+        a[i + 4][6] = -src[i].x * dst[i].y;
+        a[i + 4][7] = -src[i].y * dst[i].y;
+        b[i] = dst[i].x;
+        b[i + 4] = dst[i].y;
+    }
+    constexpr int m = 8;
+    bool singular = false;
+    for (int i = 0; i < m && !singular; ++i) {
+        int k = i;
+        for (int j = i + 1; j < m; ++j)
+            if (std::abs(a[j][i]) > std::abs(a[k][i]))
+                k = j;
+        if (std::abs(a[k][i]) < std::numeric_limits<double>::epsilon() * 100) {
+            singular = true;
+            break;
+        }
+        if (k != i) {
+            for (int j = i; j < m; ++j)
+                std::swap(a[i][j], a[k][j]);
+            std::swap(b[i], b[k]);
+        }
+        const double d = -1 / a[i][i];
+        for (int j = i + 1; j < m; ++j) {
+            const double alpha = a[j][i] * d;
+            for (int c = i + 1; c < m; ++c)
+                a[j][c] += alpha * a[i][c];
+            b[j] += alpha * b[i];
+        }
+    }
+    if (singular) {
+        std::fill(b, b + m, 0.0);
+    } else {
+        for (int i = m - 1; i >= 0; --i) {
+            double s = b[i];
+            for (int c = i + 1; c < m; ++c)
+                s -= a[i][c] * b[c];
+            b[i] = s / a[i][i];
+        }
+    }
+    *H = cv::Matx33d(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], 1.0);
+    return std::all_of(b, b + m, [](double v) { return std::isfinite(v); });
+}
+
+} // namespace
+
 Grid Grid::fromCorners(const cv::Point2d corners[4], int rows, int cols)
 {
     Grid g;
@@ -44,10 +107,8 @@ Grid Grid::fromCorners(const cv::Point2d corners[4], int rows, int cols)
     cv::Point2f dst[4];
     for (int i = 0; i < 4; ++i)
         dst[i] = cv::Point2f(static_cast<float>(corners[i].x), static_cast<float>(corners[i].y));
-    const cv::Mat m = cv::getPerspectiveTransform(src, dst);
-    if (m.empty() || !cv::checkRange(m))
-        return g;
-    g.H = cv::Matx33d(m);
+    if (!perspectiveMap(src, dst, &g.H))
+        return Grid{};
     g.rows = rows;
     g.cols = cols;
     return g;
@@ -1275,11 +1336,7 @@ bool unitSquareMap(const cv::Point2d k[4], cv::Matx33d* H)
     cv::Point2f dst[4];
     for (int i = 0; i < 4; ++i)
         dst[i] = cv::Point2f(static_cast<float>(k[i].x), static_cast<float>(k[i].y));
-    const cv::Mat m = cv::getPerspectiveTransform(src, dst);
-    if (m.empty() || !cv::checkRange(m))
-        return false;
-    *H = cv::Matx33d(m);
-    return true;
+    return perspectiveMap(src, dst, H);
 }
 
 Grid sizedGrid(const cv::Matx33d& unit, int rows, int cols)
