@@ -1088,11 +1088,8 @@ bool SymbolSearch::symbolLike(Window& w, int pass) const
     // inside the outline's filled quadrilateral (a mask of the thread: fresh
     // window-sized blocks cost page faults on every window of a frame without a symbol).
     const cv::Mat win = grey(w.box);
-    if (w.level[pass] < 0) {
-        thread_local cv::Mat dark;
-        w.level[pass] = cv::threshold(win, dark, 0, 255,
-                                      (pass == 1 ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
-    }
+    if (w.level[pass] < 0)
+        w.level[pass] = otsuThreshold(win);
     const int level = static_cast<int>(w.level[pass]);
     thread_local cv::Mat inside;
     inside.create(win.size(), CV_8UC1);

@@ -259,7 +259,15 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
             cv::flip(table, reversed, 1);
             table = reversed;
         }
-        cv::LUT(pixels, table, stretched);
+        // In this thread (cv::LUT spreads a large image over the library's thread pool).
+        stretched.create(pixels.size(), CV_8UC1);
+        const std::uint8_t* const to = table.ptr<std::uint8_t>(0);
+        for (int y = 0; y < pixels.rows; ++y) {
+            const std::uint8_t* p = pixels.ptr<std::uint8_t>(y);
+            std::uint8_t* q = stretched.ptr<std::uint8_t>(y);
+            for (int x = 0; x < pixels.cols; ++x)
+                q[x] = to[p[x]];
+        }
         pixels = stretched;
         flip = false;
     }

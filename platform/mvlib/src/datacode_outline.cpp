@@ -550,6 +550,21 @@ void thresholdBits(const cv::Mat& grey, int level, bool inverted, CloseBits& m)
     }
 }
 
+// The mask cv::threshold(grey, mask, level, 255, inverted ? THRESH_BINARY :
+// THRESH_BINARY_INV) makes at a level of 0..255 (255 where dark), in place too, in this
+// thread: the library spreads a large window over its thread pool, whose start in a
+// process's first read cost more than the read.
+void thresholdMask(const cv::Mat& grey, int level, bool inverted, cv::Mat& mask)
+{
+    mask.create(grey.size(), CV_8UC1);
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
+        std::uint8_t* q = mask.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x)
+            q[x] = (p[x] <= level) != inverted ? 255 : 0;
+    }
+}
+
 // The next set (clear) bit of a packed row of cols bits from x on, cols where none.
 inline int nextSetBit(const std::uint64_t* r, int x, int cols)
 {
@@ -936,18 +951,27 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     if (closedBits) {
         closeBits(bits, k);
     } else if (shrink == 1) {
-        cv::threshold(win, mask, otsu, 255, inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV);
+        thresholdMask(win, otsu, inverted, mask);
         closeBinaryMask(mask, k);
         closed = mask;
     } else {
-        cv::threshold(win, mask, otsu, 255, inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV);
+        thresholdMask(win, otsu, inverted, mask);
         // Whole blocks of shrink x shrink pixels (the points are scaled back so): the mask's
         // last partial block left out, the area resize takes its fast path, where spreading
         // the partial block over the row costs several times as much on a large window.
         const int sw = std::max(1, mask.cols / shrink), sh = std::max(1, mask.rows / shrink);
         const cv::Mat whole = mask(cv::Rect(0, 0, std::min(mask.cols, sw * shrink), std::min(mask.rows, sh * shrink)));
-        cv::resize(whole, shrunk, cv::Size(sw, sh), 0, 0, cv::INTER_AREA);
-        cv::threshold(shrunk, shrunk, 127, 255, cv::THRESH_BINARY);
+        // In bands of whole block rows, each pixel the mean of its own block as in one
+        // call: the library spreads more than 65536 pixels over its thread pool.
+        const int band = whole.rows == sh * shrink ? std::max(1, 65536 / sw) : sh;
+        shrunk.create(sh, sw, CV_8UC1);
+        for (int y = 0; y < sh; y += band) {
+            const int n = std::min(band, sh - y);
+            cv::Mat rows = shrunk.rowRange(y, y + n);
+            cv::resize(whole.rowRange(y * shrink, std::min(whole.rows, (y + n) * shrink)), rows, cv::Size(sw, n), 0, 0,
+                       cv::INTER_AREA);
+        }
+        thresholdMask(shrunk, 127, true, shrunk);
         closed = shrunk;
         k = std::max(3, (k / shrink) | 1);
         closeBinaryMask(closed, k);
