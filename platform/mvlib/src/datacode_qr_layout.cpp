@@ -500,6 +500,8 @@ const std::vector<QrDataModule>& qrDataModules(int version)
     if (list.empty()) {
         const int dim = 17 + 4 * version;
         const std::vector<std::uint8_t> fn = qrFunctionMask(version);
+        // Sized once: grown by doubling, the copies touched twice the pages a first read needs.
+        list.reserve(static_cast<std::size_t>(std::count(fn.begin(), fn.end(), 0)));
         bool upward = true;
         for (int c = dim - 1; c > 0; c -= 2) {
             if (c == 6)
@@ -597,6 +599,7 @@ bool qrLayout(int dim, const std::vector<std::uint8_t>& on, Sampled* s, int* cor
     const std::vector<QrDataModule>& data = qrDataModules(version);
     // Stream position of every codeword -> (block, index in block).
     std::vector<std::pair<int, int>> where;
+    where.reserve(static_cast<std::size_t>(total));
     const int maxData = *std::max_element(dataLen.begin(), dataLen.end());
     for (int k = 0; k < maxData; ++k)
         for (int b = 0; b < blocks; ++b)
