@@ -295,6 +295,41 @@ bool CDtc_Barcode::ProbeWithoutCheckChar(CImage* image, const CTransformation* p
     return m_bCheckChar && ProbeImage(image, pose, &reduced) && ProbeReads(reduced, false, timeLimitMs);
 }
 
+double CDtc_Barcode::ProbeOrientation(CImage* image, const CTransformation* pose, int timeLimitMs) const
+{
+    const double none = std::nan("");
+    const char* typeName = BarcodeTypeName(m_lBarcodeType);
+    mv::Object reduced;
+    mv::Tuple names, values, handle;
+    if (!(m_dOrientationTol < 90.0) || !typeName || !ProbeImage(image, pose, &reduced) ||
+        !ModelParams(m_dElementSizeMin, m_dElementSizeMax, &names, &values))
+        return none;
+    for (std::size_t i = 0; i < names.Length(); ++i)
+        if (names.S(i) == "orientation_tol")
+            values[i] = mv::TupleValue(90.0);
+    if (mv::create_bar_code_model(names, values, &handle) != mv::H_MSG_TRUE)
+        return none;
+    mv::set_bar_code_param(handle, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),
+                           mv::Tuple({mv::TupleValue(timeLimitMs > 0 ? double(timeLimitMs) : -1.0), mv::TupleValue(1)}));
+    mv::Object symbols;
+    mv::Tuple strings, orientation;
+    const bool read = mv::find_bar_code(reduced, &symbols, handle, typeName, &strings) == mv::H_MSG_TRUE &&
+                      strings.Length() > 0 &&
+                      mv::get_bar_code_result(handle, mv::Tuple{mv::TupleValue(0)}, mv::Tuple{"orientation"},
+                                              &orientation) == mv::H_MSG_TRUE &&
+                      orientation.Length() > 0;
+    mv::clear_bar_code_model(handle);
+    if (!read)
+        return none;
+    // A reading direction and its reverse are one line of bars, as the orientation is set.
+    double line = std::fmod(orientation.D(0), 180.0);
+    if (line > 90.0)
+        line -= 180.0;
+    else if (line <= -90.0)
+        line += 180.0;
+    return line;
+}
+
 int CDtc_Barcode::ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs, double least,
                                    double most) const
 {

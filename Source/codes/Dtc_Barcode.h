@@ -74,6 +74,10 @@ public:
     bool ProbeOtherPolarity(CImage* image, const CTransformation* pose, int timeLimitMs) const;
     // Whether, with the check character asked for, a code reads once it is not. Results untouched.
     bool ProbeWithoutCheckChar(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+    // With an orientation tolerance below 90 degrees: the direction of a code of the set
+    // type and element sizes that reads once any direction is allowed, in degrees from
+    // -90 to 90 as the orientation is set; NaN when none reads. Results untouched.
+    double ProbeOrientation(CImage* image, const CTransformation* pose, int timeLimitMs) const;
 
     // Parameters.
     int m_hBarCodeModel;

@@ -1192,6 +1192,10 @@
         <translation>Mit der eingestellten Elementgröße wurde kein Code gefunden: Ein Code im Bereich hat breitere Elemente als die Höchstgröße von %1 px (Seite Balken).</translation>
     </message>
     <message>
+        <source>m_No code found with the set orientation: the code in the region lies at %1, outside the orientation of %2 with a tolerance of %3 (Bars page).</source>
+        <translation>Mit der eingestellten Orientierung wurde kein Code gefunden: Der Code im Bereich liegt bei %1, außerhalb der Orientierung von %2 mit einer Toleranz von %3 (Seite Balken).</translation>
+    </message>
+    <message>
         <source>m_No code read with the set module width: the code in the region has modules %1 px wide, outside the range of %2 to %3 px (Modules page).</source>
         <translation>Mit der eingestellten Modulbreite wurde kein Code gelesen: Die Module des Codes im Bereich sind %1 px breit, außerhalb des Bereichs von %2 bis %3 px (Seite Module).</translation>
     </message>

@@ -1192,6 +1192,10 @@
         <translation>No code found with the set element size: a code in the region has elements wider than the maximum size of %1 px (Bars page).</translation>
     </message>
     <message>
+        <source>m_No code found with the set orientation: the code in the region lies at %1, outside the orientation of %2 with a tolerance of %3 (Bars page).</source>
+        <translation>No code found with the set orientation: the code in the region lies at %1, outside the orientation of %2 with a tolerance of %3 (Bars page).</translation>
+    </message>
+    <message>
         <source>m_No code read with the set module width: the code in the region has modules %1 px wide, outside the range of %2 to %3 px (Modules page).</source>
         <translation>No code read with the set module width: the code in the region has modules %1 px wide, outside the range of %2 to %3 px (Modules page).</translation>
     </message>

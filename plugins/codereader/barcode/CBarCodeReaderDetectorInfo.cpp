@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <CsvField.h>
@@ -192,7 +193,9 @@ void CBarCodeReaderDetectorInfo::probeFailedRead(CImage* image, CTransformation*
     m_probeCheckChar = reader()->ProbeWithoutCheckChar(image, pose, 1000);
     if (!m_probeCheckChar)
         m_probeSide = reader()->ProbeElementSize(image, pose, 1000, kElementSizeLeast, kElementSizeMost);
-    const bool told = m_probeCheckChar || m_probeSide != 0;
+    if (!m_probeCheckChar && m_probeSide == 0)
+        m_probeOrientation = reader()->ProbeOrientation(image, pose, 1000);
+    const bool told = m_probeCheckChar || m_probeSide != 0 || !std::isnan(m_probeOrientation);
     if (!told)
         m_probePolarity = reader()->ProbeOtherPolarity(image, pose, 1000);
     if (!told && !m_probePolarity)
@@ -224,7 +227,12 @@ QString CBarCodeReaderDetectorInfo::readerNotice() const
         noCode = say("m_No code found with the set element size: a code in the region has elements wider than "
                      "the maximum size of %1 px (Bars page).")
                      .arg(d->m_dElementSizeMax);
-    else if (m_probePolarity)
+    else if (!std::isnan(m_probeOrientation)) {
+        auto degrees = [](double v) { return QString::number(v) + QChar(0x00b0); };
+        noCode = say("m_No code found with the set orientation: the code in the region lies at %1, outside the "
+                     "orientation of %2 with a tolerance of %3 (Bars page).")
+                     .arg(degrees(qRound(m_probeOrientation)), degrees(d->m_dOrientation), degrees(d->m_dOrientationTol));
+    } else if (m_probePolarity)
         noCode = say("m_No code found with the set polarity: the code in the region has the other polarity (Polarity "
                      "on the Basic page).");
     else if (m_probeType >= 0 && m_probeType < kTypeCount && d->m_lBarcodeType >= 0 && d->m_lBarcodeType < kTypeCount)

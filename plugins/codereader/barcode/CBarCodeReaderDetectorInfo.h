@@ -6,6 +6,8 @@
 
 #include <QMap>
 
+#include <cmath>
+
 class CDtc_Barcode;
 namespace PluginKit {
 template <class S>
@@ -64,6 +66,7 @@ protected:
         m_probeCut = false;
         m_probePolarity = false;
         m_probeCheckChar = false;
+        m_probeOrientation = std::nan("");
     }
     void probeFailedRead(CImage* image, CTransformation* pose) override;
 
@@ -79,6 +82,8 @@ private:
     bool m_probePolarity = false;
     // ... and whether a code reads once no check character is asked for.
     bool m_probeCheckChar = false;
+    // ... and the direction of a code that reads once any direction is allowed, NaN none.
+    double m_probeOrientation = std::nan("");
     using BarcodeParams = PluginKit::ParamTable<CBarCodeReaderDetectorInfo>;
     // The block's fixed fields in three runs (strings between them), with their
     // map keys; params() joins them.

@@ -584,6 +584,14 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
          said(own, "m_No code found with the set element size: a code in the region has elements wider than the "
                    "maximum size of %1 px (Bars page).")
              .arg(1)},
+        {"a code turned away from the set orientation",
+         [b] {
+             b->m_dOrientation = 90.0;
+             b->m_dOrientationTol = 10.0;
+         },
+         said(own, "m_No code found with the set orientation: the code in the region lies at %1, outside the "
+                   "orientation of %2 with a tolerance of %3 (Bars page).")
+             .arg(QString::fromUtf8("0\u00b0"), QString::fromUtf8("90\u00b0"), QString::fromUtf8("10\u00b0"))},
         {"the other polarity", [b] { b->m_lPolarity = 1; },
          said(own, "m_No code found with the set polarity: the code in the region has the other polarity (Polarity on "
                    "the Basic page).")},
@@ -644,6 +652,8 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
         b->m_lMinNumDecodedString = b->m_lMaxNumDecodedString = 1;
         b->m_lBarcodeType = BARCODE_EAN13;
         b->m_lPolarity = 0;
+        b->m_dOrientation = 0.0;
+        b->m_dOrientationTol = 90.0;
     }
     // A region that cuts the code's left end off.
     placeRegion(page.info, QRectF(250, 40, 370, 400));
