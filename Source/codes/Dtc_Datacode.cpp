@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -314,27 +315,44 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
     return probe;
 }
 
-bool CDtc_Datacode::ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const
+int CDtc_Datacode::ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const
 {
     if (!image || m_lNumRoi < 1 || !m_ppRoi[0] || m_ParamList.m_lCount != DATACODE_PARAM_COUNT)
-        return false;
+        return -1;
     mv::Object reduced;
     if (WiderSearchImage(m_ppRoi[0], image, pose, &reduced) != 0)
-        return false;
+        return -1;
     int32_t type = 0;
     m_ParamList.GetValue(30, &type);
     const GenParamMvlib2Entry& t = m_ParamList.m_pEntries[30];
-    mv::Tuple scratch;
-    if (!createOpenModel(t, type, &scratch))
-        return false;
-    mv::set_data_code_2d_param(scratch, "timeout", timeLimitMs > 0 ? double(timeLimitMs) : -1.0);
-    mv::Object symbols;
-    mv::Tuple handles, strings;
-    const bool read = mv::find_data_code_2d(reduced, &symbols, scratch, "stop_after_result_num", 1, &handles,
-                                            &strings) == mv::H_MSG_TRUE &&
-                      strings.Length() > 0;
-    mv::clear_data_code_2d_model(scratch);
-    return read && CodeReachesIntoRegion(symbols, true, m_ppRoi[0], pose);
+    const int base = type == DATACODE_GS1_DATA_MATRIX ? DATACODE_DATA_MATRIX : type == DATACODE_GS1_QR ? DATACODE_QR : type;
+    const int order[] = {type, DATACODE_DATA_MATRIX, DATACODE_QR, DATACODE_PDF417};
+    TimerData timer;
+    TimerStart(&timer);
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        if (i > 0 && order[i] == base)
+            continue;
+        double left = -1.0; // no limit
+        if (timeLimitMs > 0) {
+            const int rest = timeLimitMs - TimerElapsedMs(&timer);
+            if (rest <= 0)
+                break;
+            left = rest;
+        }
+        mv::Tuple scratch;
+        if (!createOpenModel(t, order[i], &scratch))
+            continue;
+        mv::set_data_code_2d_param(scratch, "timeout", left);
+        mv::Object symbols;
+        mv::Tuple handles, strings;
+        const bool read = mv::find_data_code_2d(reduced, &symbols, scratch, "stop_after_result_num", 1, &handles,
+                                                &strings) == mv::H_MSG_TRUE &&
+                          strings.Length() > 0;
+        mv::clear_data_code_2d_model(scratch);
+        if (read && CodeReachesIntoRegion(symbols, true, m_ppRoi[0], pose))
+            return i == 0 ? base : order[i];
+    }
+    return -1;
 }
 
 int CDtc_Datacode::ResetResults()

@@ -55,9 +55,11 @@ public:
         int otherType = -1;        // nothing of the set type: a symbol type (0 to 2) that reads there
     };
     RestrictionProbe ProbeRestrictions(CImage* image, const CTransformation* pose, int timeLimitMs) const;
-    // Whether a symbol of the set type reads, every restriction lifted, once the search
-    // region is twice as long and wide about its centre: a symbol the region cuts.
-    bool ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+    // A symbol the region cuts: the type (0 to 2; the GS1 types as their plain ones) of
+    // a symbol reaching into the region that reads, every restriction lifted, once the
+    // search region is twice as long and wide about its centre; the set type tried
+    // first, then the others, all within timeLimitMs. -1 when none reads.
+    int ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const;
 
     bool m_bInitialTeach;
     int m_hDataCodeModel;

@@ -1247,5 +1247,9 @@
         <source>m_No %1 found; the region holds a code of type %2 (Symbol type on the General page).</source>
         <translation>Kein %1 gefunden; im Bereich liegt ein Code vom Typ %2 (Symboltyp auf der Seite Allgemein).</translation>
     </message>
+    <message>
+        <source>m_No %1 found; a code of type %2 runs over the edge of the region. Set that type (Symbol type on the General page) and widen or move the region so that it holds the whole code.</source>
+        <translation>Kein %1 gefunden; ein Code vom Typ %2 ragt über den Rand des Bereichs hinaus. Stellen Sie diesen Typ ein (Symboltyp auf der Seite Allgemein) und vergrößern oder verschieben Sie den Bereich so, dass er den ganzen Code enthält.</translation>
+    </message>
 </context>
 </TS>

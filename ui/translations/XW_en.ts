@@ -1247,5 +1247,9 @@
         <source>m_No %1 found; the region holds a code of type %2 (Symbol type on the General page).</source>
         <translation>No %1 found; the region holds a code of type %2 (Symbol type on the General page).</translation>
     </message>
+    <message>
+        <source>m_No %1 found; a code of type %2 runs over the edge of the region. Set that type (Symbol type on the General page) and widen or move the region so that it holds the whole code.</source>
+        <translation>No %1 found; a code of type %2 runs over the edge of the region. Set that type (Symbol type on the General page) and widen or move the region so that it holds the whole code.</translation>
+    </message>
 </context>
 </TS>

@@ -247,7 +247,7 @@ void CDataCodeDetectorInfo::probeFailedRead(CImage* image, CTransformation* pose
     if (reader()->m_lNumDecoded == 0)
         m_probe = reader()->ProbeRestrictions(image, pose, 1000);
     if (reader()->m_lNumDecoded == 0 && !m_probe.found && m_probe.otherType < 0)
-        m_probeCut = reader()->ProbeWiderRegion(image, pose, 1000);
+        m_probeCutType = reader()->ProbeWiderRegion(image, pose, 1000);
 }
 
 QString CDataCodeDetectorInfo::readerNotice() const
@@ -260,6 +260,10 @@ QString CDataCodeDetectorInfo::readerNotice() const
     QString noCode;
     auto say = [](const char* key) { return QCoreApplication::translate("CDataCodeDetectorInfo", key); };
     const CDtc_Datacode::RestrictionProbe& p = m_probe;
+    static const char* const symbolKeys[] = {"m_ECC 200", "m_Qr", "m_PDF417"};
+    int32_t set = 0;
+    d->m_ParamList.GetValue(30, &set);
+    set = set == DATACODE_GS1_DATA_MATRIX ? DATACODE_DATA_MATRIX : set == DATACODE_GS1_QR ? DATACODE_QR : set;
     const bool pdf = p.aspectMax > 0;
     if (p.found && p.moduleMax > 0 && (p.module < p.moduleMin || p.module > p.moduleMax))
         noCode = (pdf ? say("m_No code read with the set module width: the code in the region has modules %1 px wide, "
@@ -289,16 +293,16 @@ QString CDataCodeDetectorInfo::readerNotice() const
                      .arg(p.contrast, 0, 'f', 0)
                      .arg(p.contrastMin);
     else if (p.otherType >= 0 && p.otherType < 3) {
-        static const char* const symbolKeys[] = {"m_ECC 200", "m_Qr", "m_PDF417"};
-        int32_t set = 0;
-        d->m_ParamList.GetValue(30, &set);
-        set = set == DATACODE_GS1_DATA_MATRIX ? DATACODE_DATA_MATRIX : set == DATACODE_GS1_QR ? DATACODE_QR : set;
         if (set >= 0 && set < 3)
             noCode = say("m_No %1 found; the region holds a code of type %2 (Symbol type on the General page).")
                          .arg(say(symbolKeys[set]), say(symbolKeys[p.otherType]));
-    } else if (m_probeCut)
+    } else if (m_probeCutType >= 0 && m_probeCutType == set)
         noCode = say("m_No code found in the search region: a code runs over its edge. Widen or move the region so "
                      "that it holds the whole code.");
+    else if (m_probeCutType >= 0 && m_probeCutType < 3 && set >= 0 && set < 3)
+        noCode = say("m_No %1 found; a code of type %2 runs over the edge of the region. Set that type (Symbol type "
+                     "on the General page) and widen or move the region so that it holds the whole code.")
+                     .arg(say(symbolKeys[set]), say(symbolKeys[m_probeCutType]));
     else if (p.found)
         noCode = say("m_No code read with the current settings, though a search with every restriction lifted "
                      "reads a code in the region. Teach the detector on this image; if it still reads nothing, fit "

@@ -57,15 +57,16 @@ protected:
     void forgetProbe() override
     {
         m_probe = CDtc_Datacode::RestrictionProbe();
-        m_probeCut = false;
+        m_probeCutType = -1;
     }
     void probeFailedRead(CImage* image, CTransformation* pose) override;
 
 private:
     // What a search without restrictions found after the last run read nothing.
     CDtc_Datacode::RestrictionProbe m_probe;
-    // Nothing read in the region, but a symbol of the set type in one twice as long and wide.
-    bool m_probeCut = false;
+    // Nothing read in the region, but a symbol reaching into it in one twice as long and
+    // wide: its type (0 to 2), -1 none.
+    int m_probeCutType = -1;
     using DataCodeParams = PluginKit::ParamTable<CDataCodeDetectorInfo>;
     struct Fields;
     // The block's fixed fields in three runs (strings between them), with their

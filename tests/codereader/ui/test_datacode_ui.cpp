@@ -642,6 +642,16 @@ TEST(DatacodeUi, ResultViewSaysWhyARunFailed)
     EXPECT_EQ(widget->noticeLabel()->text(),
               QCoreApplication::translate(own, "m_No code found in the search region: a code runs over its edge. "
                                                "Widen or move the region so that it holds the whole code."));
+    // The same region set to read a QR Code: the cut symbol's own type is named.
+    set(30, DATACODE_QR);
+    ASSERT_EQ(page.info->executeTeach(false), 0);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              QCoreApplication::translate(own, "m_No %1 found; a code of type %2 runs over the edge of the region. Set "
+                                               "that type (Symbol type on the General page) and widen or move the "
+                                               "region so that it holds the whole code.")
+                  .arg(QCoreApplication::translate(own, "m_Qr"), QCoreApplication::translate(own, "m_ECC 200")));
+    set(30, DATACODE_DATA_MATRIX);
     // A region just below the code, which a region twice its size would take in:
     // nothing runs over its edge.
     placeRegion(page.info, QRectF(30, 160, 160, 250));
