@@ -213,18 +213,22 @@ bool CDtc_Barcode::ProbeImage(CImage* image, const CTransformation* pose, mv::Ob
 
 int CDtc_Barcode::ProbeOtherType(CImage* image, const CTransformation* pose, int timeLimitMs) const
 {
+    mv::Object reduced, symbols;
+    return ProbeImage(image, pose, &reduced) ? ReadsOtherType(reduced, timeLimitMs, &symbols) : -1;
+}
+
+int CDtc_Barcode::ReadsOtherType(const mv::Object& reduced, int timeLimitMs, mv::Object* found) const
+{
     // Types that rarely read from print of another kind, most common first.
     static const int kTypes[] = {BARCODE_EAN13,  BARCODE_EAN8,    BARCODE_UPCA,
                                  BARCODE_UPCE,   BARCODE_CODE128, BARCODE_CODE39,
                                  BARCODE_CODE93, BARCODE_2OF5_INTERLEAVED, BARCODE_CODABAR};
-    mv::Object reduced;
     mv::Tuple names, values, handle;
-    if (!ProbeImage(image, pose, &reduced) || !ModelParams(1.0, 64.0, &names, &values) ||
-        mv::create_bar_code_model(names, values, &handle) != mv::H_MSG_TRUE)
+    if (!ModelParams(1.0, 64.0, &names, &values) || mv::create_bar_code_model(names, values, &handle) != mv::H_MSG_TRUE)
         return -1;
     TimerData timer;
     TimerStart(&timer);
-    int found = -1;
+    int read = -1;
     for (int type : kTypes) {
         // Code 32 is read as Code 39; an EAN-13 with a leading 0 is a UPC-A.
         if (type == m_lBarcodeType || (m_lBarcodeType == BARCODE_CODE32 && type == BARCODE_CODE39) ||
@@ -235,32 +239,39 @@ int CDtc_Barcode::ProbeOtherType(CImage* image, const CTransformation* pose, int
             break;
         mv::set_bar_code_param(handle, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),
                                mv::Tuple({mv::TupleValue(double(left)), mv::TupleValue(1)}));
-        mv::Object symbols;
         mv::Tuple strings;
-        if (mv::find_bar_code(reduced, &symbols, handle, BarcodeTypeName(type), &strings) == mv::H_MSG_TRUE &&
+        if (mv::find_bar_code(reduced, found, handle, BarcodeTypeName(type), &strings) == mv::H_MSG_TRUE &&
             strings.Length() > 0) {
-            found = type;
+            read = type;
             break;
         }
     }
     mv::clear_bar_code_model(handle);
-    return found;
+    return read;
 }
 
-bool CDtc_Barcode::ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const
+int CDtc_Barcode::ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const
 {
     if (!image || m_lNumRoi < 1 || !m_ppRoi[0])
-        return false;
+        return -1;
     mv::Object reduced, symbols;
     if (WiderSearchImage(m_ppRoi[0], image, pose, &reduced) != 0)
-        return false;
+        return -1;
     if (m_lPolarity == 1) {
         mv::Object inverted;
         if (mv::invert_image(reduced, &inverted) == mv::H_MSG_TRUE)
             reduced = std::move(inverted);
     }
-    return ProbeReads(reduced, m_bCheckChar, timeLimitMs, &symbols) &&
-           CodeReachesIntoRegion(symbols, false, m_ppRoi[0], pose);
+    TimerData timer;
+    TimerStart(&timer);
+    if (ProbeReads(reduced, m_bCheckChar, timeLimitMs, &symbols) &&
+        CodeReachesIntoRegion(symbols, false, m_ppRoi[0], pose))
+        return m_lBarcodeType;
+    const int left = timeLimitMs - TimerElapsedMs(&timer);
+    if (left <= 0)
+        return -1;
+    const int type = ReadsOtherType(reduced, left, &symbols);
+    return type >= 0 && CodeReachesIntoRegion(symbols, false, m_ppRoi[0], pose) ? type : -1;
 }
 
 bool CDtc_Barcode::ProbeReads(const mv::Object& reduced, bool checkChar, int timeLimitMs, mv::Object* found) const

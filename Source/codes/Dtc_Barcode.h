@@ -66,9 +66,11 @@ public:
     // 2/5 Interleaved, Codabar) at any element size, all searches within
     // timeLimitMs: its type value, or -1.
     int ProbeOtherType(CImage* image, const CTransformation* pose, int timeLimitMs) const;
-    // Whether a code of the set type and element sizes reads once the search region is
-    // twice as long and wide about its centre: a code the region cuts. Results untouched.
-    bool ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+    // A code the region cuts: the type of a code reaching into the region that reads
+    // once the search region is twice as long and wide about its centre, the set type
+    // with its element sizes tried first, then the common types as ProbeOtherType does,
+    // all within timeLimitMs; -1 none. Results untouched.
+    int ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const;
     // Whether a code of the set type and element sizes reads with the other
     // polarity (light bars for dark, or dark for light). Results untouched.
     bool ProbeOtherPolarity(CImage* image, const CTransformation* pose, int timeLimitMs) const;
@@ -142,6 +144,9 @@ private:
     // Whether a model of the set type with these settings reads a code in `reduced`
     // within timeLimitMs (the probes' one search); the code's region into `found` if given.
     bool ProbeReads(const mv::Object& reduced, bool checkChar, int timeLimitMs, mv::Object* found = nullptr) const;
+    // The first of ProbeOtherType's types that reads in `reduced` at any element size
+    // within timeLimitMs, its symbol regions into `found`; -1 none.
+    int ReadsOtherType(const mv::Object& reduced, int timeLimitMs, mv::Object* found) const;
     // The search region's image as the reader searches it (inverted for light
     // bars; with `otherPolarity` as for the other polarity); false when it cannot be made.
     bool ProbeImage(CImage* image, const CTransformation* pose, mv::Object* reduced, bool otherPolarity = false) const;

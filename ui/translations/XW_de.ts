@@ -1244,6 +1244,10 @@
         <translation>Kein %1 gefunden; im Bereich liegt ein Code vom Typ %2 (Barcodetyp auf der Seite Grundeinstellungen).</translation>
     </message>
     <message>
+        <source>m_No %1 found; a code of type %2 runs over the edge of the region. Set that type (Barcode type on the Basic page) and widen or move the region so that it holds the whole code.</source>
+        <translation>Kein %1 gefunden; ein Code vom Typ %2 ragt über den Rand des Bereichs hinaus. Stellen Sie diesen Typ ein (Barcodetyp auf der Seite Grundeinstellungen) und vergrößern oder verschieben Sie den Bereich so, dass er den ganzen Code enthält.</translation>
+    </message>
+    <message>
         <source>m_No %1 found; the region holds a code of type %2 (Symbol type on the General page).</source>
         <translation>Kein %1 gefunden; im Bereich liegt ein Code vom Typ %2 (Symboltyp auf der Seite Allgemein).</translation>
     </message>

@@ -1244,6 +1244,10 @@
         <translation>No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).</translation>
     </message>
     <message>
+        <source>m_No %1 found; a code of type %2 runs over the edge of the region. Set that type (Barcode type on the Basic page) and widen or move the region so that it holds the whole code.</source>
+        <translation>No %1 found; a code of type %2 runs over the edge of the region. Set that type (Barcode type on the Basic page) and widen or move the region so that it holds the whole code.</translation>
+    </message>
+    <message>
         <source>m_No %1 found; the region holds a code of type %2 (Symbol type on the General page).</source>
         <translation>No %1 found; the region holds a code of type %2 (Symbol type on the General page).</translation>
     </message>

@@ -202,7 +202,7 @@ void CBarCodeReaderDetectorInfo::probeFailedRead(CImage* image, CTransformation*
         m_probeType = reader()->ProbeOtherType(image, pose, 1500);
     // A new detector's region, placed about the image's centre, often cuts a code.
     if (!told && !m_probePolarity && m_probeType < 0)
-        m_probeCut = reader()->ProbeWiderRegion(image, pose, 1000);
+        m_probeCutType = reader()->ProbeWiderRegion(image, pose, 1000);
 }
 
 QString CBarCodeReaderDetectorInfo::readerNotice() const
@@ -238,9 +238,14 @@ QString CBarCodeReaderDetectorInfo::readerNotice() const
     else if (m_probeType >= 0 && m_probeType < kTypeCount && d->m_lBarcodeType >= 0 && d->m_lBarcodeType < kTypeCount)
         noCode = say("m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).")
                      .arg(say(typeKeys()[d->m_lBarcodeType]), say(typeKeys()[m_probeType]));
-    else if (m_probeCut)
+    else if (m_probeCutType >= 0 && m_probeCutType == d->m_lBarcodeType)
         noCode = say("m_No code found in the search region: a code runs over its edge. Widen or move the region so "
                      "that it holds the whole code.");
+    else if (m_probeCutType >= 0 && m_probeCutType < kTypeCount && d->m_lBarcodeType >= 0 &&
+             d->m_lBarcodeType < kTypeCount)
+        noCode = say("m_No %1 found; a code of type %2 runs over the edge of the region. Set that type (Barcode type "
+                     "on the Basic page) and widen or move the region so that it holds the whole code.")
+                     .arg(say(typeKeys()[d->m_lBarcodeType]), say(typeKeys()[m_probeCutType]));
     return codeNotice(s, noCode);
 }
 

@@ -63,7 +63,7 @@ protected:
     {
         m_probeSide = 0;
         m_probeType = -1;
-        m_probeCut = false;
+        m_probeCutType = -1;
         m_probePolarity = false;
         m_probeCheckChar = false;
         m_probeOrientation = std::nan("");
@@ -76,8 +76,9 @@ private:
     int m_probeSide = 0;
     // ... and the type of a code of another type read there, -1 none.
     int m_probeType = -1;
-    // ... and whether a code reads in a region twice as long and wide: one the region cuts.
-    bool m_probeCut = false;
+    // ... and the type of a code that reads in a region twice as long and wide and
+    // reaches into this one: one the region cuts; -1 none.
+    int m_probeCutType = -1;
     // ... and whether a code reads with the other polarity.
     bool m_probePolarity = false;
     // ... and whether a code reads once no check character is asked for.

@@ -662,6 +662,15 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
     EXPECT_EQ(widget->noticeLabel()->text(),
               said(own, "m_No code found in the search region: a code runs over its edge. Widen or move the region so "
                         "that it holds the whole code."));
+    // The same region set to read a Code 128: the cut code's own type is named.
+    b->m_lBarcodeType = BARCODE_CODE128;
+    page.info->executeTeach(false);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              said(own, "m_No %1 found; a code of type %2 runs over the edge of the region. Set that type (Barcode "
+                        "type on the Basic page) and widen or move the region so that it holds the whole code.")
+                  .arg(said(own, "m_Code 128"), said(own, "m_EAN 13")));
+    b->m_lBarcodeType = BARCODE_EAN13;
     // A region just below the code, which a region twice its size would take in:
     // nothing runs over its edge.
     placeRegion(page.info, QRectF(150, 250, 300, 80));
