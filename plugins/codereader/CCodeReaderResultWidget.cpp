@@ -12,6 +12,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QLabel>
 #include <QTableWidget>
@@ -50,6 +52,17 @@ CCodeReaderResultWidget::CCodeReaderResultWidget(const char* context, int gradeC
     connect(m_pResultTable, &QTableWidget::itemPressed, this, &CCodeReaderResultWidget::onItemPressedResultTable);
 
     m_pNotice = noticeBesideRows(this);
+    m_pNotice->installEventFilter(this);
+    // A reason longer than the rows are high (a German one beside the basic page) was
+    // cut off at the pane's foot; it keeps the rows' height and scrolls there instead.
+    m_pNoticeScroll = new QScrollArea(this);
+    m_pNoticeScroll->setFrameShape(QFrame::NoFrame);
+    m_pNoticeScroll->setWidgetResizable(true);
+    m_pNoticeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pNoticeScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    m_pNoticeScroll->viewport()->setAutoFillBackground(false);
+    m_pNoticeScroll->setWidget(m_pNotice);
+    m_pNoticeScroll->hide();
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(20, 0, 0, 0);
     box->addWidget(m_pTitleLabel, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -58,7 +71,7 @@ CCodeReaderResultWidget::CCodeReaderResultWidget(const char* context, int gradeC
     auto* line = new QHBoxLayout();
     line->setSpacing(8);
     line->addWidget(m_pResultTable, 1);
-    line->addWidget(m_pNotice, 1);
+    line->addWidget(m_pNoticeScroll, 1);
     box->addLayout(line);
     XWUi::fw()->registerLanguageSwitch(this);
 }
@@ -145,8 +158,7 @@ void CCodeReaderResultWidget::updateResultData(CDetectorInfo* info)
         shown.clear();
     auto* reader = ours ? qobject_cast<CCodeReaderDetectorInfo*>(info) : nullptr;
     const QString notice = reader ? reader->readerNotice() : QString();
-    m_pNotice->setText(notice);
-    m_pNotice->setVisible(!notice.isEmpty());
+    showNotice(notice);
     // "Q<n>" alone does not say which grade a column holds.
     const QStringList names = ours ? gradeNames(info) : QStringList();
     for (int j = 0; j < m_gradeCount; ++j)
@@ -229,8 +241,34 @@ void CCodeReaderResultWidget::reloadString()
     if (auto* info = qobject_cast<CCodeReaderDetectorInfo*>(XWUi::currentDetector())) {
         QVector<Row> shown;
         const QString notice = rows(info, shown) ? info->readerNotice() : QString();
-        m_pNotice->setText(notice);
-        m_pNotice->setVisible(!notice.isEmpty());
+        showNotice(notice);
     }
     widenColumns();
+}
+
+void CCodeReaderResultWidget::showNotice(const QString& notice)
+{
+    m_pNotice->setText(notice);
+    m_pNotice->setVisible(!notice.isEmpty());
+    m_pNoticeScroll->setVisible(!notice.isEmpty());
+    fitNoticeHeight(m_pNotice);
+}
+
+// The notice is as high as its lines at its width; taller than the rows, it scrolls.
+void CCodeReaderResultWidget::fitNoticeHeight(QLabel* notice)
+{
+    // A label's height for a width never falls below its minimum: measured with the
+    // last one, a reason once fitted narrow kept its height (and a scroll bar) wide.
+    if (notice->minimumHeight() != 0)
+        notice->setMinimumHeight(0);
+    const int whole = notice->isHidden() ? 0 : notice->heightForWidth(notice->width());
+    if (whole != 0)
+        notice->setMinimumHeight(whole);
+}
+
+bool CCodeReaderResultWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pNotice && event->type() == QEvent::Resize)
+        fitNoticeHeight(m_pNotice);
+    return QWidget::eventFilter(watched, event);
 }

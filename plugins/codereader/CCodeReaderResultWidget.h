@@ -16,6 +16,7 @@
 
 class CRoi_Rectangle;
 class QLabel;
+class QScrollArea;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -39,6 +40,11 @@ public:
     // A wrapped notice (in the fail colour, hidden) that sits beside a result
     // table without making the results pane taller.
     static QLabel* noticeBesideRows(QWidget* parent);
+    // Sets such a notice's least height to its lines' at its width, for a scroll
+    // area around it; the text reader's view does the same.
+    static void fitNoticeHeight(QLabel* notice);
+    // The scroll area that holds the notice beside the rows.
+    QScrollArea* noticeScroll() const { return m_pNoticeScroll; }
 
 public slots:
     void onItemPressedResultTable(QTableWidgetItem* item);
@@ -62,8 +68,10 @@ protected:
     // The names of the grades in the "Q<n>" columns, for their titles' tool tips.
     virtual QStringList gradeNames(CDetectorInfo* info) const = 0;
     QString notAvailable() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showNotice(const QString& notice);
     static QIcon compareIcon(int state);
     QStringList headerTexts() const;
     void widenColumns();
@@ -74,4 +82,5 @@ private:
     QTableWidget* m_pResultTable;
     QLabel* m_pTitleLabel;
     QLabel* m_pNotice;
+    QScrollArea* m_pNoticeScroll;
 };

@@ -143,12 +143,7 @@ void COCRResultWidget::showNotice(CDetectorInfo* info)
 
 // The reason is as high as its lines at its width: taller than the room beside
 // the characters, it scrolls there.
-void COCRResultWidget::fitNoticeHeight()
-{
-    const int whole = m_pNotice->isHidden() ? 0 : m_pNotice->heightForWidth(m_pNotice->width());
-    if (m_pNotice->minimumHeight() != whole)
-        m_pNotice->setMinimumHeight(whole);
-}
+void COCRResultWidget::fitNoticeHeight() { CCodeReaderResultWidget::fitNoticeHeight(m_pNotice); }
 
 void COCRResultWidget::updateResultData(CDetectorInfo* info)
 {

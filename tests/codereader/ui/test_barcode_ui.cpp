@@ -38,6 +38,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -1038,6 +1040,47 @@ TEST(BarcodeUi, NoticeLeavesTheFirstColumnTitlesWhole)
     }
     frame.hide();
     widget->setParent(parentBefore);
+}
+
+// A notice longer than the rows are high scrolls beside them; it was cut off at the
+// pane's foot (a German one beside the basic page lost its last line).
+TEST(BarcodeUi, LongNoticeScrollsBesideTheRows)
+{
+    ensureFramework();
+    BarcodePage page = openOnEan13();
+    ASSERT_NE(page.entry, nullptr);
+    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    // a Code 128 reader whose region cuts the EAN-13: the longest notice
+    page.reader()->m_lBarcodeType = BARCODE_CODE128;
+    placeRegion(page.info, QRectF(250, 40, 370, 400));
+    page.info->executeTeach(false);
+    widget->updateResultData(page.info);
+    QWidget frame;
+    auto* box = new QVBoxLayout(&frame);
+    QWidget* parentBefore = widget->parentWidget();
+    box->addWidget(widget);
+    widget->show();
+    frame.show();
+    QLabel* notice = widget->noticeLabel();
+    QScrollArea* scroll = widget->noticeScroll();
+    // narrow and low, then wide and high enough for the whole text, then narrow again
+    for (const QSize size : {QSize(620, 100), QSize(1200, 300), QSize(620, 100)}) {
+        frame.resize(size);
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(notice->isVisible());
+        QLabel lines(notice->text());
+        lines.setWordWrap(true);
+        lines.setFont(notice->font());
+        const int need = lines.heightForWidth(notice->width());
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        EXPECT_GE(notice->height(), need) << at.toStdString();
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), need > scroll->viewport()->height() + 1) << at.toStdString();
+    }
+    frame.hide();
+    widget->setParent(parentBefore);
+    page.reader()->m_lBarcodeType = BARCODE_EAN13;
 }
 
 // A colour photo opened on the code reader becomes grey by the luma of ITU-R BT.601, as
