@@ -286,6 +286,18 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
             probe.sizeOutside = bounds.S(0) == "yes" && (probe.rows < bounds.I(1) || probe.rows > bounds.I(2) ||
                                                          probe.cols < bounds.I(3) || probe.cols > bounds.I(4));
         }
+        // A QR Code's version is its side in steps of four modules from 21.
+        mv::Tuple versions;
+        if (qr && probe.cols >= 21 &&
+            mv::get_data_code_2d_param(model, mv::Tuple{"strict_model", "version_min", "version_max"}, &versions) ==
+                mv::H_MSG_TRUE &&
+            versions.Length() == 3) {
+            probe.version = (probe.cols - 17) / 4;
+            probe.versionMin = static_cast<int>(versions.I(1));
+            probe.versionMax = static_cast<int>(versions.I(2));
+            probe.versionOutside =
+                versions.S(0) == "yes" && (probe.version < probe.versionMin || probe.version > probe.versionMax);
+        }
     }
     mv::clear_data_code_2d_model(scratch);
     if (!read) {

@@ -52,6 +52,9 @@ public:
         bool polarityDiffers = false;
         int rows = 0, cols = 0;    // the symbol's size in modules
         bool sizeOutside = false;  // outside the model's symbol size (Data Matrix, QR Code)
+        int version = 0;           // QR Code: the symbol's version
+        int versionMin = 0, versionMax = 0; // ... and the model's version range
+        bool versionOutside = false; // ... the version outside it, the model strict
         int otherType = -1;        // nothing of the set type: a symbol type (0 to 2) that reads there
     };
     RestrictionProbe ProbeRestrictions(CImage* image, const CTransformation* pose, int timeLimitMs) const;

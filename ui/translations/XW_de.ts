@@ -1232,6 +1232,10 @@
         <translation>Kein Code gelesen: Der Code im Bereich hat %1 x %2 Module, außerhalb der auf der Seite Symbole eingestellten Symbolgröße.</translation>
     </message>
     <message>
+        <source>m_No code read: the code in the region is of version %1, outside the versions %2 to %3 set on the Miscellaneous page.</source>
+        <translation>Kein Code gelesen: Der Code im Bereich hat die Version %1, außerhalb der auf der Seite Sonstiges eingestellten Versionen %2 bis %3.</translation>
+    </message>
+    <message>
         <source>m_No code found with a valid check character: a code in the region reads without one (Check character on the Basic page).</source>
         <translation>Kein Code mit gültigem Prüfzeichen gefunden: Ein Code im Bereich wird ohne Prüfzeichen gelesen (Prüfzeichen auf der Seite Grundeinstellungen).</translation>
     </message>

@@ -1232,6 +1232,10 @@
         <translation>No code read: the code in the region has %1 x %2 modules, outside the symbol size set on the Symbols page.</translation>
     </message>
     <message>
+        <source>m_No code read: the code in the region is of version %1, outside the versions %2 to %3 set on the Miscellaneous page.</source>
+        <translation>No code read: the code in the region is of version %1, outside the versions %2 to %3 set on the Miscellaneous page.</translation>
+    </message>
+    <message>
         <source>m_No code found with a valid check character: a code in the region reads without one (Check character on the Basic page).</source>
         <translation>No code found with a valid check character: a code in the region reads without one (Check character on the Basic page).</translation>
     </message>

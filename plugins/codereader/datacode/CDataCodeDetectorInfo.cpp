@@ -287,6 +287,12 @@ QString CDataCodeDetectorInfo::readerNotice() const
                      "the Symbols page.")
                      .arg(p.rows)
                      .arg(p.cols);
+    else if (p.found && p.versionOutside)
+        noCode = say("m_No code read: the code in the region is of version %1, outside the versions %2 to %3 set on "
+                     "the Miscellaneous page.")
+                     .arg(p.version)
+                     .arg(p.versionMin)
+                     .arg(p.versionMax);
     else if (p.found && p.contrast < p.contrastMin)
         noCode = say("m_No code read: the code in the region has a contrast of %1, below the minimum contrast "
                      "of %2 (Advanced page).")

@@ -265,6 +265,43 @@ TEST(DatacodeUi, PdfNoReadNamesItsModuleWidthOrRowHeight)
     }
 }
 
+// A QR Code of a version outside the range set on the Miscellaneous page is named with
+// its version and the range; the notice only said that a search without restrictions
+// reads a code there.
+TEST(DatacodeUi, QrVersionOutsideTheRangeIsNamed)
+{
+    ensureFramework();
+    auto img = codeimages::blank(480, 640);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::QRCode, "ZENTO 42", 100, 80, 6);
+    CDalvin::getInstance()->setCurrentImage(QImage(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8).copy());
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.entry, nullptr);
+    page.host->generalTab()->symbolTypeList()->setCurrentIndex(1);
+    placeRegion(page.info, QRectF(20, 20, 600, 440));
+    page.info->executeTeach(false);
+    page.info->setInitialTeach(true);
+    page.info->teachWithCurrentImage();
+    CDtc_Datacode* d = page.reader();
+    ASSERT_EQ(page.info->execute(), 0);
+    ASSERT_TRUE(d->m_bPass);
+    GenParamValue from{};
+    from.l = 5;
+    d->SetParameter(6, &from);
+    ASSERT_EQ(page.info->execute(), 0);
+    EXPECT_FALSE(d->m_bPass);
+    auto* widget = dynamic_cast<CDataCodeResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text().toStdString(),
+              QCoreApplication::translate("CDataCodeDetectorInfo",
+                                          "m_No code read: the code in the region is of version %1, outside the "
+                                          "versions %2 to %3 set on the Miscellaneous page.")
+                  .arg(1)
+                  .arg(5)
+                  .arg(entryValue(d, 7))
+                  .toStdString());
+}
+
 // In letter form each grade's letter stands under that grade's place on the
 // threshold's bar: F at its start, C where a minimum of C turns the bar from
 // fail to pass, A at its end.
