@@ -200,9 +200,21 @@ void CBarCodeReaderDetectorInfo::probeFailedRead(CImage* image, CTransformation*
         m_probePolarity = reader()->ProbeOtherPolarity(image, pose, 1000);
     if (!told && !m_probePolarity)
         m_probeType = reader()->ProbeOtherType(image, pose, 1500);
-    // A new detector's region, placed about the image's centre, often cuts a code.
-    if (!told && !m_probePolarity && m_probeType < 0)
+    // A new detector's region, placed about the image's centre, often cuts a code; one
+    // that cuts off an add-on leaves its main symbol to read as a type of its own.
+    if (!told && !m_probePolarity && (m_probeType < 0 || isMainOfAddOn(m_probeType, reader()->m_lBarcodeType)))
         m_probeCutType = reader()->ProbeWiderRegion(image, pose, 1000);
+}
+
+bool CBarCodeReaderDetectorInfo::isMainOfAddOn(int type, int addOnType)
+{
+    // EAN-8, EAN-13, UPC-A and UPC-E each followed by their two add-on types.
+    const int rest = addOnType - BARCODE_EAN8;
+    if (addOnType < BARCODE_EAN8 || addOnType > BARCODE_UPCE + 2 || rest % 3 == 0)
+        return false;
+    const int main = addOnType - rest % 3;
+    // a UPC-A reads as an EAN-13 with a leading 0
+    return type == main || (main == BARCODE_UPCA && type == BARCODE_EAN13);
 }
 
 QString CBarCodeReaderDetectorInfo::readerNotice() const
@@ -235,12 +247,12 @@ QString CBarCodeReaderDetectorInfo::readerNotice() const
     } else if (m_probePolarity)
         noCode = say("m_No code found with the set polarity: the code in the region has the other polarity (Polarity "
                      "on the Basic page).");
-    else if (m_probeType >= 0 && m_probeType < kTypeCount && d->m_lBarcodeType >= 0 && d->m_lBarcodeType < kTypeCount)
-        noCode = say("m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).")
-                     .arg(say(typeKeys()[d->m_lBarcodeType]), say(typeKeys()[m_probeType]));
     else if (m_probeCutType >= 0 && m_probeCutType == d->m_lBarcodeType)
         noCode = say("m_No code found in the search region: a code runs over its edge. Widen or move the region so "
                      "that it holds the whole code.");
+    else if (m_probeType >= 0 && m_probeType < kTypeCount && d->m_lBarcodeType >= 0 && d->m_lBarcodeType < kTypeCount)
+        noCode = say("m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).")
+                     .arg(say(typeKeys()[d->m_lBarcodeType]), say(typeKeys()[m_probeType]));
     else if (m_probeCutType >= 0 && m_probeCutType < kTypeCount && d->m_lBarcodeType >= 0 &&
              d->m_lBarcodeType < kTypeCount)
         noCode = say("m_No %1 found; a code of type %2 runs over the edge of the region. Set that type (Barcode type "

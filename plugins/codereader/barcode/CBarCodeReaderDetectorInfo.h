@@ -69,6 +69,8 @@ protected:
         m_probeOrientation = std::nan("");
     }
     void probeFailedRead(CImage* image, CTransformation* pose) override;
+    // Whether `type` is the main symbol of the add-on type `addOnType`.
+    static bool isMainOfAddOn(int type, int addOnType);
 
 private:
     // After a run that read nothing: -1 a code reads with narrower elements than

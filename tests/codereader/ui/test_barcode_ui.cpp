@@ -1042,6 +1042,38 @@ TEST(BarcodeUi, NoticeLeavesTheFirstColumnTitlesWhole)
     widget->setParent(parentBefore);
 }
 
+// A region that cuts off an EAN-13's add-on says so: the main symbol alone reads as an
+// EAN-13, and the notice named that type, as if the add-on type set were wrong.
+TEST(BarcodeUi, AddOnTheRegionCutsOffIsNamedAsACutCode)
+{
+    ensureFramework();
+    QImage photo(QStringLiteral(CODE_CORPUS_DIR "/linear/ean_extended/image-001.jpg"));
+    ASSERT_FALSE(photo.isNull());
+    CDalvin::getInstance()->setCurrentImage(photo.convertToFormat(QImage::Format_Grayscale8));
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.entry, nullptr);
+    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    CDtc_Barcode* b = page.reader();
+    b->m_lBarcodeType = 10; // EAN-13 Add-On 2
+    // a new detector's region, whose right edge runs through the add-on
+    placeRegion(page.info, QRectF(225, 35, 350, 530));
+    page.info->executeTeach(false);
+    EXPECT_EQ(b->m_lNumDecoded, 0);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text().toStdString(),
+              QCoreApplication::translate("CBarCodeReaderDetectorInfo",
+                                          "m_No code found in the search region: a code runs over its edge. Widen or "
+                                          "move the region so that it holds the whole code.")
+                  .toStdString());
+    // widened over the add-on, it reads
+    placeRegion(page.info, QRectF(225, 35, 420, 530));
+    page.info->executeTeach(false);
+    ASSERT_EQ(b->m_lNumDecoded, 1);
+    EXPECT_STREQ(b->m_szDecodedString[0], "900437801102701");
+    b->m_lBarcodeType = BARCODE_EAN13;
+}
+
 // A notice longer than the rows are high scrolls beside them; it was cut off at the
 // pane's foot (a German one beside the basic page lost its last line).
 TEST(BarcodeUi, LongNoticeScrollsBesideTheRows)
