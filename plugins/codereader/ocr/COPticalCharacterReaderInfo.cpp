@@ -313,6 +313,8 @@ QString COPticalCharacterReaderInfo::readerNotice() const
         return say("m_The text reader could not read this image; the log says why.");
     if (d->m_bPass || !d->m_bResultValid)
         return QString();
+    if (d->m_lStringLength <= 0 && searchRegionOffImage())
+        return say("m_The search region lies outside this image: it keeps its place from a larger image.");
     if (d->m_lStringLength <= 0)
         return say("m_No text found in the search region.");
     if (d->m_bCharacterCut)

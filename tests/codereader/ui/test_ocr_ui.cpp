@@ -527,6 +527,17 @@ TEST(OcrUi, ResultViewSaysWhyTheReaderGivesNoRead)
     r->m_bPass = true;
     panel->updateResultData(page.info);
     EXPECT_TRUE(panel->noticeLabel()->isHidden());
+    // The region of the larger image lies beside a smaller one opened after it: the
+    // notice says so, as the code readers' do, instead of finding no text there.
+    placeRegion(page.info, QRectF(400, 300, 200, 100));
+    QImage small(320, 240, QImage::Format_Grayscale8);
+    small.fill(200);
+    CDalvin::getInstance()->setCurrentImage(small);
+    page.info->executeTeach(false);
+    EXPECT_FALSE(page.reader()->m_bPass);
+    panel->updateResultData(page.info);
+    EXPECT_EQ(panel->noticeLabel()->text(),
+              said("m_The search region lies outside this image: it keeps its place from a larger image."));
 }
 
 TEST(OcrUi, ThresholdingTabsLoadAndWriteBack)
