@@ -172,6 +172,43 @@ TEST(LinearCellTensor, SmoothingIsTheBoxFilterBitForBit)
     }
 }
 
+TEST(LinearCellTensor, StreamedSmoothingIsThatOfTheWholeTensor)
+{
+    struct Case {
+        int rows, cols, f, win;
+    };
+    // Grids shorter than the window (the ring holds every row), as tall as it and
+    // taller; windows that reflect at both ends; both cell sizes.
+    const Case cases[] = {{8, 8, 2, 3},     {9, 37, 2, 25},   {30, 40, 2, 13}, {54, 66, 2, 25},
+                          {61, 130, 4, 13}, {240, 320, 2, 25}, {27, 703, 4, 3}, {101, 1027, 4, 11}};
+    for (const Case& c : cases) {
+        cv::Mat img(c.rows, c.cols, CV_8UC1);
+        cv::RNG rng(c.rows * 1000 + c.cols);
+        rng.fill(img, cv::RNG::UNIFORM, 0, 256);
+        for (int y = 0; y < img.rows; y += 3)
+            for (int x = 0; x < img.cols; ++x)
+                img.at<std::uint8_t>(y, x) = ((x + y / 4) / 3) % 2 ? 255 : 0;
+        const int rows = (c.rows - 2) / c.f, cols = (c.cols - 2) / c.f;
+        for (mv::SimdLevel level : levels()) {
+            const Tensor t = tensorOf(img, c.f, level);
+            cv::Mat want[3], got[3];
+            mv::linear::scan::smoothCells(t.xx, t.yy, t.xy, c.win, &want[0], &want[1], &want[2], level);
+            mv::linear::scan::smoothedCellTensor(img, c.f, rows, cols, c.win, &got[0], &got[1], &got[2], level);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(sameBits(want[i], got[i])) << c.rows << "x" << c.cols << " cells " << c.f << " window "
+                                                       << c.win << " level " << static_cast<int>(level) << " plane " << i;
+            // one cell at a time, as the bands take them
+            for (int k = 0; k < 50; ++k) {
+                const int y = rng.uniform(0, rows), x = rng.uniform(0, cols);
+                float xx, yy, xy;
+                mv::linear::scan::cellTensorAt(img, c.f, y, x, &xx, &yy, &xy);
+                EXPECT_TRUE(xx == t.xx.at<float>(y, x) && yy == t.yy.at<float>(y, x) && xy == t.xy.at<float>(y, x))
+                    << c.rows << "x" << c.cols << " cell " << y << "," << x;
+            }
+        }
+    }
+}
+
 // The steps along a line as the bar height measures them, pixel by pixel.
 long long plainSteps(const cv::Mat& grey, double x0, double y0, const std::vector<double>& tdx,
                      const std::vector<double>& tdy)

@@ -21,29 +21,45 @@ struct CellRow {
     int f, step;
 };
 
-// Cells [c0, c1) of a cell row, integer sums converted once per cell.
-void cellsScalar(const CellRow& r, int c0, int c1, float* oxx, float* oyy, float* oxy)
+// The pixel rows of cell row cy.
+CellRow cellRowOf(const cv::Mat& grey, int f, int cy)
+{
+    CellRow r;
+    r.f = f;
+    r.step = f == 4 ? 2 : 1;
+    for (int k = 0; k < f - r.step + 3; ++k)
+        r.rows[k] = grey.ptr<std::uint8_t>(cy * f + k) + 1;
+    return r;
+}
+
+// Cell c of a cell row, integer sums converted once.
+inline void cellScalar(const CellRow& r, int c, float* oxx, float* oyy, float* oxy)
 {
     const int f = r.f, step = r.step;
     const float inv = 1.0f / ((f / step) * (f / step));
-    for (int c = c0; c < c1; ++c) {
-        int sxx = 0, syy = 0, sxy = 0;
-        for (int k = 0; k < f; k += step) {
-            const std::uint8_t* a = r.rows[k];
-            const std::uint8_t* m = r.rows[k + 1];
-            const std::uint8_t* b = r.rows[k + 2];
-            for (int x = c * f; x < c * f + f; x += step) {
-                const int gx = (3 * (a[x + 1] - a[x - 1]) + 10 * (m[x + 1] - m[x - 1]) + 3 * (b[x + 1] - b[x - 1])) >> 4;
-                const int gy = (3 * (b[x - 1] - a[x - 1]) + 10 * (b[x] - a[x]) + 3 * (b[x + 1] - a[x + 1])) >> 4;
-                sxx += gx * gx;
-                syy += gy * gy;
-                sxy += gx * gy;
-            }
+    int sxx = 0, syy = 0, sxy = 0;
+    for (int k = 0; k < f; k += step) {
+        const std::uint8_t* a = r.rows[k];
+        const std::uint8_t* m = r.rows[k + 1];
+        const std::uint8_t* b = r.rows[k + 2];
+        for (int x = c * f; x < c * f + f; x += step) {
+            const int gx = (3 * (a[x + 1] - a[x - 1]) + 10 * (m[x + 1] - m[x - 1]) + 3 * (b[x + 1] - b[x - 1])) >> 4;
+            const int gy = (3 * (b[x - 1] - a[x - 1]) + 10 * (b[x] - a[x]) + 3 * (b[x + 1] - a[x + 1])) >> 4;
+            sxx += gx * gx;
+            syy += gy * gy;
+            sxy += gx * gy;
         }
-        oxx[c] = sxx * inv;
-        oyy[c] = syy * inv;
-        oxy[c] = sxy * inv;
     }
+    *oxx = sxx * inv;
+    *oyy = syy * inv;
+    *oxy = sxy * inv;
+}
+
+// Cells [c0, c1) of a cell row.
+void cellsScalar(const CellRow& r, int c0, int c1, float* oxx, float* oyy, float* oxy)
+{
+    for (int c = c0; c < c1; ++c)
+        cellScalar(r, c, oxx + c, oyy + c, oxy + c);
 }
 
 #if defined(MV_HAVE_X86_KERNELS)
@@ -226,6 +242,21 @@ MV_TARGET_AVX2 int cellsAvx2(const CellRow& r, int c0, int cols, float* oxx, flo
 
 #endif
 
+// One cell row, cols cells.
+void cellRow(const CellRow& r, int cols, float* oxx, float* oyy, float* oxy, SimdLevel level)
+{
+    int done = 0;
+#if defined(MV_HAVE_X86_KERNELS)
+    if (level == SimdLevel::Avx2)
+        done = cellsAvx2(r, done, cols, oxx, oyy, oxy);
+    if (level >= SimdLevel::Sse2)
+        done = cellsSse2(r, done, cols, oxx, oyy, oxy);
+#else
+    (void)level;
+#endif
+    cellsScalar(r, done, cols, oxx, oyy, oxy);
+}
+
 } // namespace
 
 void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv::Mat* jyy, cv::Mat* jxy,
@@ -236,26 +267,15 @@ void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv
     jxx->create(rows, cols, CV_32F);
     jyy->create(rows, cols, CV_32F);
     jxy->create(rows, cols, CV_32F);
-    CellRow r;
-    r.f = f;
-    r.step = f == 4 ? 2 : 1;
-    for (int cy = 0; cy < rows; ++cy) {
-        for (int k = 0; k < f - r.step + 3; ++k)
-            r.rows[k] = grey.ptr<std::uint8_t>(cy * f + k) + 1;
-        float* oxx = jxx->ptr<float>(cy);
-        float* oyy = jyy->ptr<float>(cy);
-        float* oxy = jxy->ptr<float>(cy);
-        int done = 0;
-#if defined(MV_HAVE_X86_KERNELS)
-        if (level == SimdLevel::Avx2)
-            done = cellsAvx2(r, done, cols, oxx, oyy, oxy);
-        if (level >= SimdLevel::Sse2)
-            done = cellsSse2(r, done, cols, oxx, oyy, oxy);
-#else
-        (void)level;
-#endif
-        cellsScalar(r, done, cols, oxx, oyy, oxy);
-    }
+    for (int cy = 0; cy < rows; ++cy)
+        cellRow(cellRowOf(grey, f, cy), cols, jxx->ptr<float>(cy), jyy->ptr<float>(cy), jxy->ptr<float>(cy), level);
+}
+
+void cellTensorAt(const cv::Mat& grey, int f, int cy, int cx, float* xx, float* yy, float* xy)
+{
+    CV_DbgAssert(grey.type() == CV_8UC1 && (f == 2 || f == 4) && cy >= 0 && cx >= 0 && f * cy + f + 2 <= grey.rows &&
+                 f * cx + f + 2 <= grey.cols);
+    cellScalar(cellRowOf(grey, f, cy), cx, xx, yy, xy);
 }
 
 #if defined(MV_HAVE_X86_KERNELS)
@@ -314,67 +334,123 @@ MV_TARGET_AVX2 int columnRowAvx2(int* d, const int* add, const int* sub, float* 
 
 #endif
 
+namespace {
+
+// Scratch of the smoothing: the source index of every padded column, one padded
+// row of four times the values and its prefix sums.
+struct RowScratch {
+    std::vector<int> colAt, padded, prefix;
+    void size(int cols, int r)
+    {
+        const std::size_t width = static_cast<std::size_t>(cols + 2 * r);
+        colAt.resize(width);
+        padded.resize(width);
+        prefix.resize(width + 1);
+        for (int i = 0; i < cols + 2 * r; ++i)
+            colAt[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, cols, cv::BORDER_REFLECT_101);
+    }
+};
+
+// The window sums along one row of values (cols) into d0: sums of four times the
+// values, whole numbers exact in a float.
+void rowSumsOf(const float* src, int cols, int win, RowScratch& rs, int* d0, SimdLevel level)
+{
+    const int r = win / 2;
+    int* p = rs.padded.data();
+    const int* colAt = rs.colAt.data();
+    for (int i = 0; i < r; ++i) {
+        p[i] = static_cast<int>(src[colAt[i]] * 4.0f);
+        p[cols + r + i] = static_cast<int>(src[colAt[cols + r + i]] * 4.0f);
+    }
+    int x = 0;
+#if defined(MV_HAVE_X86_KERNELS)
+    const __m128 four = _mm_set1_ps(4.0f);
+    for (; level >= SimdLevel::Sse2 && x + 4 <= cols; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + r + x), _mm_cvttps_epi32(_mm_mul_ps(_mm_loadu_ps(src + x), four)));
+#endif
+    for (; x < cols; ++x)
+        p[r + x] = static_cast<int>(src[x] * 4.0f);
+#if defined(MV_HAVE_X86_KERNELS)
+    if (level == SimdLevel::Avx2) {
+        rowSumsAvx2(p, cols + 2 * r, win, cols, rs.prefix.data(), d0);
+        return;
+    }
+#else
+    (void)level;
+#endif
+    int s0 = 0;
+    for (int i = 0; i < win - 1; ++i)
+        s0 += p[i];
+    for (x = 0; x < cols; ++x) {
+        s0 += p[x + win - 1];
+        d0[x] = s0;
+        s0 -= p[x];
+    }
+}
+
+// One row of the column sums: d += add, dst = d / 4 * scale (a quarter of the sum
+// times the scale, whose product with the quarter is exact, so that one
+// multiplication rounds as the two did), d -= sub.
+void columnRow(int* d, const int* add, const int* sub, float* dst, int cols, double quarterScale, SimdLevel level)
+{
+    int x = 0;
+#if defined(MV_HAVE_X86_KERNELS)
+    if (level == SimdLevel::Avx2)
+        x = columnRowAvx2(d, add, sub, dst, cols, quarterScale);
+    // Four at a time: the same whole sums, converted and scaled in the same
+    // double operations.
+    const __m128d vq = _mm_set1_pd(quarterScale);
+    for (; level >= SimdLevel::Sse2 && x + 4 <= cols; x += 4) {
+        __m128i v = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + x)));
+        const __m128d lo = _mm_mul_pd(_mm_cvtepi32_pd(v), vq);
+        const __m128d hi = _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2))), vq);
+        _mm_storeu_ps(dst + x, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
+        v = _mm_sub_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+    }
+#else
+    (void)level;
+#endif
+    for (; x < cols; ++x) {
+        d[x] += add[x];
+        // the double sum of the float values is exactly a quarter of d
+        dst[x] = static_cast<float>(static_cast<double>(d[x]) * quarterScale);
+        d[x] -= sub[x];
+    }
+}
+
+// Source row of every padded row.
+void rowsAt(int rows, int r, std::vector<int>* rowAt)
+{
+    rowAt->resize(static_cast<std::size_t>(rows + 2 * r));
+    for (int i = 0; i < rows + 2 * r; ++i)
+        (*rowAt)[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, rows, cv::BORDER_REFLECT_101);
+}
+
+} // namespace
+
 void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int win, cv::Mat* bxx, cv::Mat* byy,
                  cv::Mat* bxy, SimdLevel level, int* rowSums)
 {
     const int rows = jxx.rows, cols = jxx.cols, r = win / 2;
     const cv::Mat* in[3] = {&jxx, &jyy, &jxy};
     cv::Mat* out[3] = {bxx, byy, bxy};
-    // Source index of every padded column and row.
-    thread_local std::vector<int> colAt, rowAt, across, down, padded, prefix;
-    const std::size_t width = static_cast<std::size_t>(cols + 2 * r), plane = static_cast<std::size_t>(rows) * cols;
-    colAt.resize(width);
-    rowAt.resize(static_cast<std::size_t>(rows + 2 * r));
-    for (int i = 0; i < cols + 2 * r; ++i)
-        colAt[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, cols, cv::BORDER_REFLECT_101);
-    for (int i = 0; i < rows + 2 * r; ++i)
-        rowAt[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, rows, cv::BORDER_REFLECT_101);
+    thread_local RowScratch rs;
+    thread_local std::vector<int> rowAt, across, down;
+    rs.size(cols, r);
+    rowsAt(rows, r, &rowAt);
     // One matrix at a time, so that the row sums take one plane, not three: a
     // first read in a new process pays for every page it touches.
     if (!rowSums) {
-        across.resize(plane);
+        across.resize(static_cast<std::size_t>(rows) * cols);
         rowSums = across.data();
     }
     down.resize(static_cast<std::size_t>(cols));
-    padded.resize(width);
-    prefix.resize(width + 1);
-    // Column sums, running down the padded rows, scaled once: a quarter of the
-    // sum times the scale, whose product with the quarter is exact, so that one
-    // multiplication rounds as the two did.
-    const double scale = 1.0 / (win * win), quarterScale = 0.25 * scale;
+    const double quarterScale = 0.25 * (1.0 / (win * win));
     for (int m = 0; m < 3; ++m) {
-        // Row sums of four times the values (whole numbers, exact in a float).
-        for (int y = 0; y < rows; ++y) {
-            const float* src = in[m]->ptr<float>(y);
-            int* p = padded.data();
-            for (int i = 0; i < r; ++i) {
-                p[i] = static_cast<int>(src[colAt[static_cast<std::size_t>(i)]] * 4.0f);
-                p[cols + r + i] = static_cast<int>(src[colAt[static_cast<std::size_t>(cols + r + i)]] * 4.0f);
-            }
-            int x = 0;
-#if defined(MV_HAVE_X86_KERNELS)
-            const __m128 four = _mm_set1_ps(4.0f);
-            for (; level >= SimdLevel::Sse2 && x + 4 <= cols; x += 4)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + r + x), _mm_cvttps_epi32(_mm_mul_ps(_mm_loadu_ps(src + x), four)));
-#endif
-            for (; x < cols; ++x)
-                p[r + x] = static_cast<int>(src[x] * 4.0f);
-            int* d0 = rowSums + static_cast<std::size_t>(y) * cols;
-#if defined(MV_HAVE_X86_KERNELS)
-            if (level == SimdLevel::Avx2) {
-                rowSumsAvx2(p, static_cast<int>(width), win, cols, prefix.data(), d0);
-                continue;
-            }
-#endif
-            int s0 = 0;
-            for (int i = 0; i < win - 1; ++i)
-                s0 += p[i];
-            for (x = 0; x < cols; ++x) {
-                s0 += p[x + win - 1];
-                d0[x] = s0;
-                s0 -= p[x];
-            }
-        }
+        for (int y = 0; y < rows; ++y)
+            rowSumsOf(in[m]->ptr<float>(y), cols, win, rs, rowSums + static_cast<std::size_t>(y) * cols, level);
         const int* sums = rowSums;
         out[m]->create(rows, cols, CV_32F);
         int* d = down.data();
@@ -384,34 +460,62 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
             for (int x = 0; x < cols; ++x)
                 d[x] += add[x];
         }
-        for (int y = 0; y < rows; ++y) {
-            const int* add = &sums[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y + win - 1)]) * cols];
-            const int* sub = &sums[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y)]) * cols];
-            float* dst = out[m]->ptr<float>(y);
-            int x = 0;
-#if defined(MV_HAVE_X86_KERNELS)
-            if (level == SimdLevel::Avx2)
-                x = columnRowAvx2(d, add, sub, dst, cols, quarterScale);
-            // Four at a time: the same whole sums, converted and scaled in the same
-            // double operations.
-            const __m128d vq = _mm_set1_pd(quarterScale);
-            for (; level >= SimdLevel::Sse2 && x + 4 <= cols; x += 4) {
-                __m128i v = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + x)));
-                const __m128d lo = _mm_mul_pd(_mm_cvtepi32_pd(v), vq);
-                const __m128d hi = _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2))), vq);
-                _mm_storeu_ps(dst + x, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
-                v = _mm_sub_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + x)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
-            }
-#endif
-            for (; x < cols; ++x) {
-                d[x] += add[x];
-                // the double sum of the float values is exactly a quarter of d
-                dst[x] = static_cast<float>(static_cast<double>(d[x]) * quarterScale);
-                d[x] -= sub[x];
-            }
+        for (int y = 0; y < rows; ++y)
+            columnRow(d, &sums[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y + win - 1)]) * cols],
+                      &sums[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y)]) * cols], out[m]->ptr<float>(y),
+                      cols, quarterScale, level);
+    }
+}
+
+void smoothedCellTensor(const cv::Mat& grey, int f, int rows, int cols, int win, cv::Mat* bxx, cv::Mat* byy,
+                        cv::Mat* bxy, SimdLevel level)
+{
+    CV_DbgAssert(grey.type() == CV_8UC1 && (f == 2 || f == 4) && rows >= 1 && cols >= 1 &&
+                 f * rows + 2 <= grey.rows && f * cols + 2 <= grey.cols);
+    const int r = win / 2;
+    cv::Mat* out[3] = {bxx, byy, bxy};
+    for (cv::Mat* m : out)
+        m->create(rows, cols, CV_32F);
+    // The row sums of the last `ring` cell rows (source row s in slot s % ring): an
+    // output row needs those of the window's rows, which lie at most win - 1 rows
+    // apart, also where the window reflects at the grid's ends.
+    const int ring = std::min(win, rows);
+    const std::size_t plane = static_cast<std::size_t>(ring) * cols;
+    thread_local RowScratch rs;
+    thread_local std::vector<int> rowAt, sums, down;
+    thread_local std::vector<float> cells;
+    rs.size(cols, r);
+    rowsAt(rows, r, &rowAt);
+    sums.resize(3 * plane);
+    down.assign(3 * static_cast<std::size_t>(cols), 0);
+    cells.resize(3 * static_cast<std::size_t>(cols));
+    const auto slot = [&](int m, int s) { return sums.data() + m * plane + static_cast<std::size_t>(s % ring) * cols; };
+    int next = 0; // the first cell row not yet summed
+    const auto upTo = [&](int s) {
+        for (; next <= s; ++next) {
+            float* t[3] = {cells.data(), cells.data() + cols, cells.data() + 2 * cols};
+            cellRow(cellRowOf(grey, f, next), cols, t[0], t[1], t[2], level);
+            for (int m = 0; m < 3; ++m)
+                rowSumsOf(t[m], cols, win, rs, slot(m, next), level);
         }
+    };
+    const double quarterScale = 0.25 * (1.0 / (win * win));
+    for (int i = 0; i < win - 1; ++i) {
+        const int s = rowAt[static_cast<std::size_t>(i)];
+        upTo(s);
+        for (int m = 0; m < 3; ++m) {
+            int* d = down.data() + static_cast<std::size_t>(m) * cols;
+            const int* add = slot(m, s);
+            for (int x = 0; x < cols; ++x)
+                d[x] += add[x];
+        }
+    }
+    for (int y = 0; y < rows; ++y) {
+        const int a = rowAt[static_cast<std::size_t>(y + win - 1)], b = rowAt[static_cast<std::size_t>(y)];
+        upTo(a);
+        for (int m = 0; m < 3; ++m)
+            columnRow(down.data() + static_cast<std::size_t>(m) * cols, slot(m, a), slot(m, b), out[m]->ptr<float>(y),
+                      cols, quarterScale, level);
     }
 }
 

@@ -31,6 +31,16 @@ void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv
 void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int win, cv::Mat* bxx, cv::Mat* byy,
                  cv::Mat* bxy, SimdLevel level, int* rowSums = nullptr);
 
+// smoothCells of cellTensor's matrices, bit for bit, made a cell row at a time:
+// only the row sums of the window's last rows are kept, not the three tensor
+// matrices, so that a read touches a fraction of the pages (a first read in a
+// new process pays for every page it touches first).
+void smoothedCellTensor(const cv::Mat& grey, int f, int rows, int cols, int win, cv::Mat* bxx, cv::Mat* byy,
+                        cv::Mat* bxy, SimdLevel level);
+
+// cellTensor's values of the one cell (cy, cx).
+void cellTensorAt(const cv::Mat& grey, int f, int cy, int cx, float* xx, float* yy, float* xy);
+
 } // namespace scan
 } // namespace linear
 } // namespace mv

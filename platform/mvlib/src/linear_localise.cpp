@@ -38,11 +38,11 @@ struct Piece {
 // buffers hold the cell grid with a border cell on every side (rows of stride
 // cols + 2), never on, so that the growth reads the four neighbours of any cell
 // without testing the grid's bounds. The smoothed tensor (bxx, byy, bxy) lies in
-// the cells of energy, c2 and s2, which coherentCells writes over it, its row
-// sums in those of label, and the members are not cleared: the first read of a
-// process pays for every page it touches.
+// the cells of energy, c2 and s2, which coherentCells writes over it, and the
+// members are not cleared: the first read of a process pays for every page it
+// touches.
 struct Workspace {
-    cv::Mat jxx, jyy, jxy, bxx, byy, bxy;
+    cv::Mat bxx, byy, bxy;
     int rows = 0, cols = 0, stride = 0;
     std::vector<float> energy, c2, s2;
     std::vector<std::uint8_t> on;
@@ -116,12 +116,11 @@ void cellBuffers(int rows, int cols, Workspace& ws)
 }
 
 // The window spans a few elements, so that bars and spaces average out.
-void smoothTensor(const Grid& g, const Settings& s, Workspace& ws)
+void smoothTensor(const cv::Mat& grey, const Grid& g, const Settings& s, Workspace& ws)
 {
-    cellBuffers(ws.jxx.rows, ws.jxx.cols, ws);
+    cellBuffers(g.rows, g.cols, ws);
     const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
-    // the labels are written only after the smoothing
-    smoothCells(ws.jxx, ws.jyy, ws.jxy, win, &ws.bxx, &ws.byy, &ws.bxy, simd_level(), ws.label.data());
+    smoothedCellTensor(grey, g.f, g.rows, g.cols, win, &ws.bxx, &ws.byy, &ws.bxy, simd_level());
 }
 
 #if MV_HAVE_X86_KERNELS
@@ -447,12 +446,13 @@ int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, do
 // The band of a tall region (ws.members, cells around mx, my, v from vMin to vMax) where
 // the edges across its direction u gather: text lines that run along a code join its
 // region through their stems, and lines spread over the whole region cross the code only
-// by chance. The cells' own tensors (unsmoothed, so that the bars' band keeps its edges)
+// by chance. The cells' own tensors (unsmoothed, so that the bars' band keeps its edges,
+// and made again here: few regions need them)
 // give the edge energy along u less that across it (round letters) per line across u;
 // the band is the run above half the peak with the most energy, kept where it covers
 // at most a third of the region.
-void bandOf(Workspace& ws, const int* members, int count, double mx, double my, double ux, double uy, double vMin,
-            double vMax, double cv_, int f, Candidate* c)
+void bandOf(const cv::Mat& grey, Workspace& ws, const int* members, int count, double mx, double my, double ux,
+            double uy, double vMin, double vMax, double cv_, int f, Candidate* c)
 {
     const int bins = static_cast<int>(vMax - vMin) + 1;
     std::vector<double>& prof = ws.band;
@@ -465,7 +465,9 @@ void bandOf(Workspace& ws, const int* members, int count, double mx, double my, 
         index.split(i, &x, &y);
         --x;
         --y;
-        const double a = ws.jxx.at<float>(y, x), b = ws.jyy.at<float>(y, x), cxy = ws.jxy.at<float>(y, x);
+        float txx, tyy, txy;
+        cellTensorAt(grey, f, y, x, &txx, &tyy, &txy);
+        const double a = txx, b = tyy, cxy = txy;
         const double across = (a - b) * uu + 2 * cxy * uv; // along u less across it
         const double v = -(static_cast<float>(x) - mx) * uy + (static_cast<float>(y) - my) * ux;
         if (across > 0)
@@ -671,8 +673,7 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
         return out;
     const Grid g = gridOf(grey);
     Workspace& ws = workspace();
-    cellTensor(grey, g.f, g.rows, g.cols, &ws.jxx, &ws.jyy, &ws.jxy, simd_level());
-    smoothTensor(g, s, ws);
+    smoothTensor(grey, g, s, ws);
     cv::Mat knownSmall;
     if (!known.empty())
         cv::resize(known(cv::Rect(1, 1, g.cols * g.f, g.rows * g.f)), knownSmall, ws.bxx.size(), 0, 0, cv::INTER_NEAREST);
@@ -727,7 +728,7 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     return out;
 }
 
-void findBands(std::vector<Candidate>* cands)
+void findBands(const cv::Mat& grey, std::vector<Candidate>* cands)
 {
     Workspace& ws = workspace();
     for (std::size_t i = 0; i < cands->size() && i < ws.pieces.size(); ++i) {
@@ -735,7 +736,7 @@ void findBands(std::vector<Candidate>* cands)
         Candidate& c = (*cands)[i];
         c.bandV = c.bandHalf = 0;
         if (p.keptEnd > p.keptBegin)
-            bandOf(ws, ws.kept.data() + p.keptBegin, static_cast<int>(p.keptEnd - p.keptBegin), p.mx, p.my, c.ux, c.uy,
+            bandOf(grey, ws, ws.kept.data() + p.keptBegin, static_cast<int>(p.keptEnd - p.keptBegin), p.mx, p.my, c.ux, c.uy,
                    p.vMin, p.vMax, p.cv, ws.f, &c);
     }
 }

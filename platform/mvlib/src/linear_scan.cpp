@@ -878,7 +878,7 @@ Outcome readSymbols(const cv::Mat& grey, const cv::Mat& known, const Settings& s
         // where no line of the region crossed the band's middle: the band as a candidate of
         // its own (unless the lines of a candidate are set).
         if (s.numScanlines <= 0 && s.own != OwnCode::Rss14Stacked) {
-            findBands(&cands);
+            findBands(grey, &cands);
             for (std::size_t i = 0; i < cands.size() && !enough() && !expired(s); ++i) {
                 const Candidate& c = cands[i];
                 if (c.bandHalf <= 0 || std::any_of(scanned[i].begin(), scanned[i].end(), [&](double off) {

@@ -121,8 +121,8 @@ struct Candidate {
 std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const Settings& s);
 
 // The bands (Candidate::bandV, bandHalf) of the candidates the last localise on this
-// thread returned, in its order: found only for frames whose candidates read nothing.
-void findBands(std::vector<Candidate>* cands);
+// thread returned for grey, in its order: found only for frames whose candidates read nothing.
+void findBands(const cv::Mat& grey, std::vector<Candidate>* cands);
 
 // --- scan lines --------------------------------------------------------------------------------
 
