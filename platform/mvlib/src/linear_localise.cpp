@@ -45,13 +45,12 @@ struct Workspace {
     cv::Mat bxx, byy, bxy;
     int rows = 0, cols = 0, stride = 0;
     std::vector<float> energy, c2, s2;
-    std::vector<std::uint8_t> on;
     // 0 for a free cell that is on, -1 for a cell that is off or the border, else the region's id
     std::vector<int> label;
     std::unique_ptr<int[]> members; // of membersSize cells
     std::size_t membersSize = 0;
     std::vector<int> rowMin, rowMax;
-    std::vector<std::uint64_t> seedKey, keyTmp;
+    std::vector<std::uint64_t> seedKey;
     std::vector<std::uint32_t> binStart, binAt;
     std::vector<cv::Point2f> pts, cells;
     std::vector<double> band, bandSmooth;
@@ -96,7 +95,6 @@ void cellBuffers(int rows, int cols, Workspace& ws)
     ws.energy.resize(padded);
     ws.c2.resize(padded);
     ws.s2.resize(padded);
-    ws.on.resize(padded);
     ws.label.resize(padded);
     if (ws.membersSize < padded) {
         ws.members.reset(new int[padded]);
@@ -128,7 +126,7 @@ void smoothTensor(const cv::Mat& grey, const Grid& g, const Settings& s, Workspa
 // coherentCells below in the same order; the largest energy into *eMax. Returns the
 // first cell left.
 MV_TARGET_AVX2 int coherentRowAvx2(const float* a, const float* b, const float* c, const std::uint8_t* kn, int cols,
-                                   float floorF, float* e, float* c2, float* s2, std::uint8_t* on, int* label,
+                                   float floorF, float* e, float* c2, float* s2, int* label,
                                    float* eMax)
 {
     __m256 vMax = _mm256_setzero_ps();
@@ -153,8 +151,6 @@ MV_TARGET_AVX2 int coherentRowAvx2(const float* a, const float* b, const float* 
         }
         // in: all ones where on; the label is 0 there and -1 elsewhere
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(label + x), _mm256_xor_si256(in, _mm256_set1_epi32(-1)));
-        const __m128i in16 = _mm_packs_epi32(_mm256_castsi256_si128(in), _mm256_extracti128_si256(in, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(on + x), _mm_and_si128(_mm_packs_epi16(in16, in16), _mm_set1_epi8(1)));
         _mm256_storeu_ps(c2 + x, _mm256_div_ps(d, diff));
         _mm256_storeu_ps(s2 + x, _mm256_div_ps(_mm256_mul_ps(two, vc), diff));
     }
@@ -177,8 +173,6 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
 {
     const int rows = ws.rows, cols = ws.cols;
     // the border rows
-    std::fill_n(ws.on.data(), ws.stride, std::uint8_t{0});
-    std::fill_n(ws.on.data() + ws.at(-1, rows), ws.stride, std::uint8_t{0});
     std::fill_n(ws.label.data(), ws.stride, -1);
     std::fill_n(ws.label.data() + ws.at(-1, rows), ws.stride, -1);
     // The largest float not above eFloor: a float sum exceeds the one exactly
@@ -199,14 +193,12 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
         float* e = ws.energy.data() + row;
         float* c2 = ws.c2.data() + row;
         float* s2 = ws.s2.data() + row;
-        std::uint8_t* on = ws.on.data() + row;
         int* label = ws.label.data() + row;
-        on[-1] = on[cols] = 0;
         label[-1] = label[cols] = -1;
         int x = 0;
 #if MV_HAVE_X86_KERNELS
         if (avx2)
-            x = coherentRowAvx2(a, b, c, kn, cols, floorF, e, c2, s2, on, label, &eMax);
+            x = coherentRowAvx2(a, b, c, kn, cols, floorF, e, c2, s2, label, &eMax);
         __m128 vMax = _mm_setzero_ps();
         const __m128 four = _mm_set1_ps(4.f), two = _mm_set1_ps(2.f), share = _mm_set1_ps(0.45f);
         const __m128 vFloor = _mm_set1_ps(floorF);
@@ -227,8 +219,6 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
             }
             // in: all ones where on; the label is 0 there and -1 elsewhere
             _mm_storeu_si128(reinterpret_cast<__m128i*>(label + x), _mm_xor_si128(in, _mm_set1_epi32(-1)));
-            const std::int32_t on4 = _mm_cvtsi128_si32(_mm_and_si128(_mm_packs_epi16(_mm_packs_epi32(in, in), in), _mm_set1_epi8(1)));
-            std::memcpy(on + x, &on4, sizeof on4);
             _mm_storeu_ps(c2 + x, _mm_div_ps(d, diff));
             _mm_storeu_ps(s2 + x, _mm_div_ps(_mm_mul_ps(two, vc), diff));
         }
@@ -244,9 +234,9 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
             const float diff = std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy);
             e[x] = diff; // the sum times the coherence diff / sum
             eMax = std::max(eMax, diff);
-            on[x] = diff > 0.45f * sum && sum > floorF && (!kn || kn[x]);
-            label[x] = on[x] - 1;
-            if (on[x]) {
+            const bool on = diff > 0.45f * sum && sum > floorF && (!kn || kn[x]);
+            label[x] = on - 1;
+            if (on) {
                 c2[x] = (xx - yy) / diff;
                 s2[x] = 2 * xy / diff;
             }
@@ -257,9 +247,9 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
 
 #ifdef MV_HAVE_X86_KERNELS
 // The seed keys of cells i.. (see bucketSeeds) eight at a time while they reach to cells,
-// in index order: the cells that are on with energy eThr or more told at once, their
-// keys made one by one. Returns the first cell left.
-MV_TARGET_AVX2 std::size_t seedKeysAvx2(const float* E, const std::uint8_t* on, std::size_t i, std::size_t cells,
+// in index order: the cells that are on (label 0) with energy eThr or more told at once,
+// their keys made one by one. Returns the first cell left.
+MV_TARGET_AVX2 std::size_t seedKeysAvx2(const float* E, const int* label, std::size_t i, std::size_t cells,
                                         float eThr, std::vector<std::uint64_t>* key, std::uint32_t* lo,
                                         std::uint32_t* hi)
 {
@@ -267,12 +257,10 @@ MV_TARGET_AVX2 std::size_t seedKeysAvx2(const float* E, const std::uint8_t* on, 
     const __m256i zero = _mm256_setzero_si256();
     std::uint32_t least = *lo, most = *hi; // (in registers across the keys' appends)
     for (; i + 8 <= cells; i += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, on + i, sizeof eight);
-        if (eight == 0)
+        const __m256 isOn = _mm256_castsi256_ps(
+            _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(label + i)), zero));
+        if (_mm256_movemask_ps(isOn) == 0)
             continue;
-        const __m256i onWide = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight)));
-        const __m256 isOn = _mm256_castsi256_ps(_mm256_xor_si256(_mm256_cmpeq_epi32(onWide, zero), _mm256_set1_epi32(-1)));
         unsigned mask = static_cast<unsigned>(
             _mm256_movemask_ps(_mm256_and_ps(isOn, _mm256_cmp_ps(_mm256_loadu_ps(E + i), thr, _CMP_GE_OQ))));
         for (; mask; mask &= mask - 1) {
@@ -293,8 +281,9 @@ MV_TARGET_AVX2 std::size_t seedKeysAvx2(const float* E, const std::uint8_t* on, 
 // Seeds in falling energy, equal energies by index: the middle of a code has
 // its truest orientation. Positive floats order like their bit patterns, so each
 // seed is a 64-bit key, the inverted bits of its energy above its index; the
-// keys, gathered in index order, are spread over buckets of the span of their
-// upper halves (ws.keyTmp, bucket b from ws.binStart[b] to ws.binStart[b + 1]).
+// keys, gathered in index order, are spread in place over buckets of the span of
+// their upper halves (bucket b from ws.binStart[b] to ws.binStart[b + 1]; the order
+// within a bucket is that of the swaps, which its sorting undoes).
 // Each bucket, mostly a few keys, is sorted only when the growth reaches it
 // (sortedBin): by then many of its seeds lie in regions grown from stronger ones.
 // Returns the number of buckets.
@@ -305,19 +294,15 @@ int bucketSeeds(float eThr, Workspace& ws)
     std::vector<std::uint64_t>& key = ws.seedKey;
     key.clear();
     key.reserve(cells);
-    const std::uint8_t* on = ws.on.data();
+    const int* label = ws.label.data();
     std::uint32_t lo = ~0u, hi = 0;
     std::size_t from = static_cast<std::size_t>(ws.stride);
 #ifdef MV_HAVE_X86_KERNELS
     if (simd_level() == SimdLevel::Avx2)
-        from = seedKeysAvx2(E, on, from, cells, eThr, &key, &lo, &hi);
+        from = seedKeysAvx2(E, label, from, cells, eThr, &key, &lo, &hi);
 #endif
     for (std::size_t i = from; i < cells; ++i) {
-        // Most cells are off: eight of them are passed over at once.
-        std::uint64_t eight;
-        while (i + 8 <= cells && (std::memcpy(&eight, on + i, sizeof eight), eight == 0))
-            i += 8;
-        if (i < cells && on[i] && E[i] >= eThr) {
+        if (label[i] == 0 && E[i] >= eThr) {
             std::uint32_t bits;
             std::memcpy(&bits, &E[i], sizeof bits);
             lo = std::min(lo, ~bits);
@@ -344,12 +329,19 @@ int bucketSeeds(float eThr, Workspace& ws)
         ++count[bin(k)];
     for (int b = 0; b < kBins; ++b)
         count[b + 1] += count[b];
-    ws.keyTmp.resize(n);
-    std::uint64_t* sorted = ws.keyTmp.data();
+    // Each key swapped straight into its bucket's next free place: a second array of
+    // the keys would be as many pages more to touch.
     ws.binAt.assign(count, count + kBins);
     std::uint32_t* at = ws.binAt.data();
-    for (std::uint64_t k : key)
-        sorted[at[bin(k) - 1]++] = k;
+    std::uint64_t* keys = key.data();
+    for (int b = 0; b < kBins; ++b) {
+        for (const std::uint32_t end = count[b + 1]; at[b] < end;) {
+            std::uint64_t k = keys[at[b]];
+            for (std::uint32_t c = bin(k) - 1; c != static_cast<std::uint32_t>(b); c = bin(k) - 1)
+                std::swap(k, keys[at[c]++]);
+            keys[at[b]++] = k;
+        }
+    }
     return kBins;
 }
 
@@ -357,8 +349,8 @@ int bucketSeeds(float eThr, Workspace& ws)
 // already grown over would be passed over anyway.
 void sortedBin(int b, Workspace& ws, std::uint64_t** first, std::uint64_t** last)
 {
-    std::uint64_t* begin = ws.keyTmp.data() + ws.binStart[static_cast<std::size_t>(b)];
-    std::uint64_t* end = ws.keyTmp.data() + ws.binStart[static_cast<std::size_t>(b) + 1];
+    std::uint64_t* begin = ws.seedKey.data() + ws.binStart[static_cast<std::size_t>(b)];
+    std::uint64_t* end = ws.seedKey.data() + ws.binStart[static_cast<std::size_t>(b) + 1];
     const int* label = ws.label.data();
     std::uint64_t* kept = begin;
     for (std::uint64_t* p = begin; p < end; ++p)
