@@ -467,15 +467,11 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
     }
 }
 
-void smoothedCellTensor(const cv::Mat& grey, int f, int rows, int cols, int win, cv::Mat* bxx, cv::Mat* byy,
-                        cv::Mat* bxy, SimdLevel level)
+void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, SimdLevel level, const SmoothedRow& row)
 {
     CV_DbgAssert(grey.type() == CV_8UC1 && (f == 2 || f == 4) && rows >= 1 && cols >= 1 &&
                  f * rows + 2 <= grey.rows && f * cols + 2 <= grey.cols);
     const int r = win / 2;
-    cv::Mat* out[3] = {bxx, byy, bxy};
-    for (cv::Mat* m : out)
-        m->create(rows, cols, CV_32F);
     // The row sums of the last `ring` cell rows (source row s in slot s % ring): an
     // output row needs those of the window's rows, which lie at most win - 1 rows
     // apart, also where the window reflects at the grid's ends.
@@ -483,12 +479,13 @@ void smoothedCellTensor(const cv::Mat& grey, int f, int rows, int cols, int win,
     const std::size_t plane = static_cast<std::size_t>(ring) * cols;
     thread_local RowScratch rs;
     thread_local std::vector<int> rowAt, sums, down;
-    thread_local std::vector<float> cells;
+    thread_local std::vector<float> cells, out;
     rs.size(cols, r);
     rowsAt(rows, r, &rowAt);
     sums.resize(3 * plane);
     down.assign(3 * static_cast<std::size_t>(cols), 0);
     cells.resize(3 * static_cast<std::size_t>(cols));
+    out.resize(3 * static_cast<std::size_t>(cols));
     const auto slot = [&](int m, int s) { return sums.data() + m * plane + static_cast<std::size_t>(s % ring) * cols; };
     int next = 0; // the first cell row not yet summed
     const auto upTo = [&](int s) {
@@ -514,9 +511,23 @@ void smoothedCellTensor(const cv::Mat& grey, int f, int rows, int cols, int win,
         const int a = rowAt[static_cast<std::size_t>(y + win - 1)], b = rowAt[static_cast<std::size_t>(y)];
         upTo(a);
         for (int m = 0; m < 3; ++m)
-            columnRow(down.data() + static_cast<std::size_t>(m) * cols, slot(m, a), slot(m, b), out[m]->ptr<float>(y),
-                      cols, quarterScale, level);
+            columnRow(down.data() + static_cast<std::size_t>(m) * cols, slot(m, a), slot(m, b),
+                      out.data() + static_cast<std::size_t>(m) * cols, cols, quarterScale, level);
+        row(y, out.data(), out.data() + cols, out.data() + 2 * static_cast<std::size_t>(cols));
     }
+}
+
+void smoothedCellTensor(const cv::Mat& grey, int f, int rows, int cols, int win, cv::Mat* bxx, cv::Mat* byy,
+                        cv::Mat* bxy, SimdLevel level)
+{
+    bxx->create(rows, cols, CV_32F);
+    byy->create(rows, cols, CV_32F);
+    bxy->create(rows, cols, CV_32F);
+    smoothedCellRows(grey, f, rows, cols, win, level, [&](int y, const float* xx, const float* yy, const float* xy) {
+        std::copy(xx, xx + cols, bxx->ptr<float>(y));
+        std::copy(yy, yy + cols, byy->ptr<float>(y));
+        std::copy(xy, xy + cols, bxy->ptr<float>(y));
+    });
 }
 
 } // namespace scan

@@ -7,6 +7,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
+
 namespace mv {
 namespace linear {
 namespace scan {
@@ -31,10 +33,15 @@ void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv
 void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int win, cv::Mat* bxx, cv::Mat* byy,
                  cv::Mat* bxy, SimdLevel level, int* rowSums = nullptr);
 
-// smoothCells of cellTensor's matrices, bit for bit, made a cell row at a time:
-// only the row sums of the window's last rows are kept, not the three tensor
-// matrices, so that a read touches a fraction of the pages (a first read in a
-// new process pays for every page it touches first).
+// smoothCells of cellTensor's matrices, bit for bit, made a cell row at a time
+// and handed to row in order (y, then cols values of each matrix): only the row
+// sums of the window's last rows are kept, not the three tensor matrices, so that
+// a read touches a fraction of the pages (a first read in a new process pays for
+// every page it touches first).
+using SmoothedRow = std::function<void(int y, const float* xx, const float* yy, const float* xy)>;
+void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, SimdLevel level, const SmoothedRow& row);
+
+// The same into three matrices.
 void smoothedCellTensor(const cv::Mat& grey, int f, int rows, int cols, int win, cv::Mat* bxx, cv::Mat* byy,
                         cv::Mat* bxy, SimdLevel level);
 

@@ -1,8 +1,8 @@
 // Candidate regions of the linear-code reader: regions of strong, coherent gradient.
 //
-// The stages, in order: the structure tensor summed over cells of the image
-// (cellTensor), smoothed over a few elements (smoothTensor); per cell its energy
-// and doubled-angle direction where the gradient is coherent (coherentCells);
+// The stages, in order: the structure tensor summed over cells of the image and
+// smoothed over a few elements, a cell row at a time (smoothedCellRows); per cell
+// its energy and doubled-angle direction where the gradient is coherent (coherentCells);
 // regions grown from the strongest cells while their orientation stays together
 // (bucketSeeds, growRegion); each region's oriented box (candidateOf); and for
 // RSS, the pieces of one symbol joined (joinPieces).
@@ -33,24 +33,31 @@ struct Piece {
     double mx = 0, my = 0, vMin = 0, vMax = 0, cv = 0;
 };
 
+// A cell that is on: its energy, its doubled-angle direction and its index in the grid.
+struct OnCell {
+    float e, c2, s2;
+    int at;
+};
+
 // Buffers of the localisation, kept per thread: fresh large blocks cost page
-// faults on every image, which took more time than the arithmetic. The per-cell
-// buffers hold the cell grid with a border cell on every side (rows of stride
-// cols + 2), never on, so that the growth reads the four neighbours of any cell
-// without testing the grid's bounds. The smoothed tensor (bxx, byy, bxy) lies in
-// the cells of energy, c2 and s2, which coherentCells writes over it, and the
-// members are not cleared: the first read of a process pays for every page it
-// touches.
+// faults on every image, which took more time than the arithmetic. The label grid
+// holds the cells with a border cell on every side (rows of stride cols + 2),
+// never on, so that the growth reads the four neighbours of any cell without
+// testing the grid's bounds. Only the cells that are on (mostly a third or less)
+// keep their values, in a list in grid order, and the lists are not cleared: the
+// first read of a process pays for every page it touches.
 struct Workspace {
-    cv::Mat bxx, byy, bxy;
     int rows = 0, cols = 0, stride = 0;
-    std::vector<float> energy, c2, s2;
-    // 0 for a free cell that is on, -1 for a cell that is off or the border, else the region's id
+    // -1 for a cell that is off or the border, -2 - k for a free cell that is on
+    // (onCells[k]), else the region's id
     std::vector<int> label;
-    std::unique_ptr<int[]> members; // of membersSize cells
+    std::unique_ptr<OnCell[]> onCells; // of membersSize, onCount used
+    int onCount = 0;
+    std::vector<float> rowE, rowC2, rowS2; // one row's values before the list takes those of its cells on
+    std::unique_ptr<int[]> members, memberCell; // of membersSize cells: grid index and onCells index
     std::size_t membersSize = 0;
     std::vector<int> rowMin, rowMax;
-    std::vector<std::uint64_t> seedKey;
+    std::unique_ptr<std::uint64_t[]> seedKey; // of membersSize
     std::vector<std::uint32_t> binStart, binAt;
     std::vector<cv::Point2f> pts, cells;
     std::vector<double> band, bandSmooth;
@@ -84,20 +91,24 @@ Grid gridOf(const cv::Mat& grey)
     return g;
 }
 
-// The per-cell buffers for a grid of rows x cols cells, the smoothed tensor's
-// matrices over the inner cells of energy, c2 and s2.
+// The per-cell buffers for a grid of rows x cols cells.
 void cellBuffers(int rows, int cols, Workspace& ws)
 {
     ws.rows = rows;
     ws.cols = cols;
     ws.stride = cols + 2;
     const std::size_t padded = static_cast<std::size_t>(rows + 2) * ws.stride;
-    ws.energy.resize(padded);
-    ws.c2.resize(padded);
-    ws.s2.resize(padded);
     ws.label.resize(padded);
+    ws.rowE.resize(static_cast<std::size_t>(cols));
+    ws.rowC2.resize(static_cast<std::size_t>(cols));
+    ws.rowS2.resize(static_cast<std::size_t>(cols));
+    ws.onCount = 0;
+    // (not value-initialised: a page is touched only once written)
     if (ws.membersSize < padded) {
+        ws.onCells.reset(new OnCell[padded]);
         ws.members.reset(new int[padded]);
+        ws.memberCell.reset(new int[padded]);
+        ws.seedKey.reset(new std::uint64_t[padded]);
         ws.membersSize = padded;
     }
     // Room for every cell in the lists that grow by appends, so that no growth
@@ -107,18 +118,6 @@ void cellBuffers(int rows, int cols, Workspace& ws)
             cells->reserve(padded);
     if (ws.kept.capacity() < padded)
         ws.kept.reserve(padded);
-    const std::size_t step = ws.stride * sizeof(float), inner = ws.at(0, 0);
-    ws.bxx = cv::Mat(rows, cols, CV_32F, ws.energy.data() + inner, step);
-    ws.byy = cv::Mat(rows, cols, CV_32F, ws.c2.data() + inner, step);
-    ws.bxy = cv::Mat(rows, cols, CV_32F, ws.s2.data() + inner, step);
-}
-
-// The window spans a few elements, so that bars and spaces average out.
-void smoothTensor(const cv::Mat& grey, const Grid& g, const Settings& s, Workspace& ws)
-{
-    cellBuffers(g.rows, g.cols, ws);
-    const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
-    smoothedCellTensor(grey, g.f, g.rows, g.cols, win, &ws.bxx, &ws.byy, &ws.bxy, simd_level());
 }
 
 #if MV_HAVE_X86_KERNELS
@@ -160,16 +159,56 @@ MV_TARGET_AVX2 int coherentRowAvx2(const float* a, const float* b, const float* 
         *eMax = std::max(*eMax, l);
     return x;
 }
+
+// The cells of a row that are on (label 0) from the first, eight at a time while
+// they reach to cols, onto the list; returns the first cell left.
+MV_TARGET_AVX2 int appendOnAvx2(std::size_t row, int cols, Workspace& ws)
+{
+    int* label = ws.label.data() + row;
+    const float *e = ws.rowE.data(), *c2 = ws.rowC2.data(), *s2 = ws.rowS2.data();
+    OnCell* list = ws.onCells.get();
+    int n = ws.onCount, x = 0;
+    for (; x + 8 <= cols; x += 8) {
+        const __m256i l8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(label + x));
+        for (unsigned m = static_cast<unsigned>(_mm256_movemask_ps(
+                 _mm256_castsi256_ps(_mm256_cmpeq_epi32(l8, _mm256_setzero_si256()))));
+             m; m &= m - 1) {
+            const int k = x + __builtin_ctz(m);
+            list[n] = OnCell{e[k], c2[k], s2[k], static_cast<int>(row) + k};
+            label[k] = -2 - n++;
+        }
+    }
+    ws.onCount = n;
+    return x;
+}
 #endif
+
+// The cells of a row that are on onto the list.
+void appendOn(std::size_t row, int cols, Workspace& ws)
+{
+    int x = 0;
+#if MV_HAVE_X86_KERNELS
+    if (simd_level() == SimdLevel::Avx2)
+        x = appendOnAvx2(row, cols, ws);
+#endif
+    int* label = ws.label.data() + row;
+    for (; x < cols; ++x)
+        if (label[x] == 0) {
+            ws.onCells[static_cast<std::size_t>(ws.onCount)] =
+                OnCell{ws.rowE[x], ws.rowC2[x], ws.rowS2[x], static_cast<int>(row) + x};
+            label[x] = -2 - ws.onCount++;
+        }
+}
 
 // Per cell: energy and the gradient direction as a doubled-angle unit vector,
 // so that orientations are compared without trigonometry. A cell is on where
 // the gradient is coherent, strong enough (eFloor) and inside the known domain;
-// its label starts at 0, that of every other cell and of the border at -1.
-// c2 and s2 are read only where on is set; they are written for every cell,
-// so that the loop runs four cells at a time with the same operations in the
-// same order as one at a time. Returns the largest energy.
-float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
+// it goes onto the list of cells that are on, and its label names its place there;
+// that of every other cell and of the border is -1. The smoothed tensor comes a
+// row at a time; c2 and s2 are read only where a cell is on; they are written for
+// every cell of the row, so that the loop runs four cells at a time with the same
+// operations in the same order as one at a time. Returns the largest energy.
+float coherentCells(const cv::Mat& grey, int f, int win, const cv::Mat& knownSmall, double eFloor, Workspace& ws)
 {
     const int rows = ws.rows, cols = ws.cols;
     // the border rows
@@ -184,15 +223,12 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
 #if MV_HAVE_X86_KERNELS
     const bool avx2 = simd_level() == SimdLevel::Avx2;
 #endif
-    for (int y = 0; y < rows; ++y) {
-        const float* a = ws.bxx.ptr<float>(y);
-        const float* b = ws.byy.ptr<float>(y);
-        const float* c = ws.bxy.ptr<float>(y);
+    smoothedCellRows(grey, f, rows, cols, win, simd_level(), [&](int y, const float* a, const float* b, const float* c) {
         const std::uint8_t* kn = knownSmall.empty() ? nullptr : knownSmall.ptr<std::uint8_t>(y);
         const std::size_t row = ws.at(0, y);
-        float* e = ws.energy.data() + row;
-        float* c2 = ws.c2.data() + row;
-        float* s2 = ws.s2.data() + row;
+        float* e = ws.rowE.data();
+        float* c2 = ws.rowC2.data();
+        float* s2 = ws.rowS2.data();
         int* label = ws.label.data() + row;
         label[-1] = label[cols] = -1;
         int x = 0;
@@ -228,7 +264,6 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
             eMax = std::max(eMax, l);
 #endif
         for (; x < cols; ++x) {
-            // read before e, c2 and s2 are written over them
             const float xx = a[x], yy = b[x], xy = c[x];
             const float sum = xx + yy;
             const float diff = std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy);
@@ -241,42 +276,10 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
                 s2[x] = 2 * xy / diff;
             }
         }
-    }
+        appendOn(row, cols, ws);
+    });
     return eMax;
 }
-
-#ifdef MV_HAVE_X86_KERNELS
-// The seed keys of cells i.. (see bucketSeeds) eight at a time while they reach to cells,
-// in index order: the cells that are on (label 0) with energy eThr or more told at once,
-// their keys made one by one. Returns the first cell left.
-MV_TARGET_AVX2 std::size_t seedKeysAvx2(const float* E, const int* label, std::size_t i, std::size_t cells,
-                                        float eThr, std::vector<std::uint64_t>* key, std::uint32_t* lo,
-                                        std::uint32_t* hi)
-{
-    const __m256 thr = _mm256_set1_ps(eThr);
-    const __m256i zero = _mm256_setzero_si256();
-    std::uint32_t least = *lo, most = *hi; // (in registers across the keys' appends)
-    for (; i + 8 <= cells; i += 8) {
-        const __m256 isOn = _mm256_castsi256_ps(
-            _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(label + i)), zero));
-        if (_mm256_movemask_ps(isOn) == 0)
-            continue;
-        unsigned mask = static_cast<unsigned>(
-            _mm256_movemask_ps(_mm256_and_ps(isOn, _mm256_cmp_ps(_mm256_loadu_ps(E + i), thr, _CMP_GE_OQ))));
-        for (; mask; mask &= mask - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            std::uint32_t bits;
-            std::memcpy(&bits, &E[at], sizeof bits);
-            least = std::min(least, ~bits);
-            most = std::max(most, ~bits);
-            key->push_back(static_cast<std::uint64_t>(~bits) << 32 | static_cast<std::uint32_t>(at));
-        }
-    }
-    *lo = least;
-    *hi = most;
-    return i;
-}
-#endif
 
 // Seeds in falling energy, equal energies by index: the middle of a code has
 // its truest orientation. Positive floats order like their bit patterns, so each
@@ -289,28 +292,21 @@ MV_TARGET_AVX2 std::size_t seedKeysAvx2(const float* E, const int* label, std::s
 // Returns the number of buckets.
 int bucketSeeds(float eThr, Workspace& ws)
 {
-    const float* E = ws.energy.data();
-    const std::size_t cells = static_cast<std::size_t>(ws.rows + 1) * ws.stride;
-    std::vector<std::uint64_t>& key = ws.seedKey;
-    key.clear();
-    key.reserve(cells);
-    const int* label = ws.label.data();
+    // The list of cells that is on is in grid order; every cell is written and
+    // counted only where it is a seed, without a branch.
+    std::uint64_t* keys = ws.seedKey.get();
+    const OnCell* list = ws.onCells.get();
     std::uint32_t lo = ~0u, hi = 0;
-    std::size_t from = static_cast<std::size_t>(ws.stride);
-#ifdef MV_HAVE_X86_KERNELS
-    if (simd_level() == SimdLevel::Avx2)
-        from = seedKeysAvx2(E, label, from, cells, eThr, &key, &lo, &hi);
-#endif
-    for (std::size_t i = from; i < cells; ++i) {
-        if (label[i] == 0 && E[i] >= eThr) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &E[i], sizeof bits);
-            lo = std::min(lo, ~bits);
-            hi = std::max(hi, ~bits);
-            key.push_back(static_cast<std::uint64_t>(~bits) << 32 | static_cast<std::uint32_t>(i));
-        }
+    std::size_t n = 0;
+    for (int k = 0; k < ws.onCount; ++k) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &list[k].e, sizeof bits);
+        const bool seed = list[k].e >= eThr;
+        keys[n] = static_cast<std::uint64_t>(~bits) << 32 | static_cast<std::uint32_t>(list[k].at);
+        lo = seed ? std::min(lo, ~bits) : lo;
+        hi = seed ? std::max(hi, ~bits) : hi;
+        n += seed;
     }
-    const std::size_t n = key.size();
     if (n == 0)
         return 0;
     // About two keys a bucket, at most 4096 buckets: the order of the keys does not
@@ -325,15 +321,14 @@ int bucketSeeds(float eThr, Workspace& ws)
     std::vector<std::uint32_t>& countV = ws.binStart;
     countV.assign(kBins + 1, 0);
     std::uint32_t* count = countV.data();
-    for (std::uint64_t k : key)
-        ++count[bin(k)];
+    for (std::size_t k = 0; k < n; ++k)
+        ++count[bin(keys[k])];
     for (int b = 0; b < kBins; ++b)
         count[b + 1] += count[b];
     // Each key swapped straight into its bucket's next free place: a second array of
     // the keys would be as many pages more to touch.
     ws.binAt.assign(count, count + kBins);
     std::uint32_t* at = ws.binAt.data();
-    std::uint64_t* keys = key.data();
     for (int b = 0; b < kBins; ++b) {
         for (const std::uint32_t end = count[b + 1]; at[b] < end;) {
             std::uint64_t k = keys[at[b]];
@@ -349,12 +344,12 @@ int bucketSeeds(float eThr, Workspace& ws)
 // already grown over would be passed over anyway.
 void sortedBin(int b, Workspace& ws, std::uint64_t** first, std::uint64_t** last)
 {
-    std::uint64_t* begin = ws.seedKey.data() + ws.binStart[static_cast<std::size_t>(b)];
-    std::uint64_t* end = ws.seedKey.data() + ws.binStart[static_cast<std::size_t>(b) + 1];
+    std::uint64_t* begin = ws.seedKey.get() + ws.binStart[static_cast<std::size_t>(b)];
+    std::uint64_t* end = ws.seedKey.get() + ws.binStart[static_cast<std::size_t>(b) + 1];
     const int* label = ws.label.data();
     std::uint64_t* kept = begin;
     for (std::uint64_t* p = begin; p < end; ++p)
-        if (!label[*p & 0xffffffffu])
+        if (label[*p & 0xffffffffu] < -1) // free
             *kept++ = *p;
     if (kept - begin > 32) {
         std::sort(begin, kept);
@@ -399,35 +394,39 @@ int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, do
     const int stride = ws.stride;
     // Plain pointers and a queue as large as the grid, never reallocated: the
     // compiler keeps the sums and pointers in registers.
-    const float* E = ws.energy.data();
-    const float* c2 = ws.c2.data();
-    const float* s2 = ws.s2.data();
+    const OnCell* list = ws.onCells.get();
     int* label = ws.label.data();
-    // the members double as the queue of the breadth-first growth
+    // the members double as the queue of the breadth-first growth, beside their places in the list
     int* members = ws.members.get();
+    int* memberCell = ws.memberCell.get();
     int tail = 0;
-    members[tail++] = i0;
+    members[tail] = i0;
+    memberCell[tail++] = -2 - label[static_cast<std::size_t>(i0)];
     label[static_cast<std::size_t>(i0)] = id;
     double sc = 0, ss = 0;
     for (int head = 0; head < tail; ++head) {
         const int i = members[head];
-        const double w = E[i];
-        sc += w * c2[i];
-        ss += w * s2[i];
+        const OnCell& m = list[memberCell[head]];
+        const double w = m.e;
+        sc += w * m.c2;
+        ss += w * m.s2;
         double limit = 0;
         bool haveLimit = false; // only a neighbour that may join needs it
         // left, right, above, below
         for (const int j : {i - 1, i + 1, i - stride, i + stride}) {
-            if (label[j]) // off, the border, or taken
+            const int lj = label[j];
+            if (lj > -2) // off, the border, or taken
                 continue;
             if (!haveLimit) {
                 limit = cosLimit * std::sqrt(sc * sc + ss * ss);
                 haveLimit = true;
             }
-            if (c2[j] * sc + s2[j] * ss < limit)
+            const OnCell& n = list[-2 - lj];
+            if (n.c2 * sc + n.s2 * ss < limit)
                 continue;
             label[j] = id;
-            members[tail++] = j;
+            members[tail] = j;
+            memberCell[tail++] = -2 - lj;
         }
     }
     *scOut = sc;
@@ -524,14 +523,14 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
     int* rowMax = ws.rowMax.data();
     int yLo = ws.rows, yHi = -1;
     const CellIndex index(ws.stride);
-    const float* E = ws.energy.data();
+    const OnCell* list = ws.onCells.get();
     for (int k = 0; k < count; ++k) {
         const int i = ws.members[static_cast<std::size_t>(k)];
         int x, y;
         index.split(i, &x, &y);
         --x;
         --y;
-        const double w = E[i];
+        const double w = list[ws.memberCell[static_cast<std::size_t>(k)]].e;
         sumX += w * x;
         sumY += w * y;
         wsum += w;
@@ -665,14 +664,17 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
         return out;
     const Grid g = gridOf(grey);
     Workspace& ws = workspace();
-    smoothTensor(grey, g, s, ws);
+    cellBuffers(g.rows, g.cols, ws);
     cv::Mat knownSmall;
     if (!known.empty())
-        cv::resize(known(cv::Rect(1, 1, g.cols * g.f, g.rows * g.f)), knownSmall, ws.bxx.size(), 0, 0, cv::INTER_NEAREST);
+        cv::resize(known(cv::Rect(1, 1, g.cols * g.f, g.rows * g.f)), knownSmall, cv::Size(g.cols, g.rows), 0, 0,
+                   cv::INTER_NEAREST);
     // Energy of an edge of the smallest contrast the thresholds accept, spread over elements.
     const double minEdge = std::max(4.0, s.measThreshAbs);
     const double eFloor = minEdge * minEdge / std::max(2.0, s.elementSizeMax) * 0.5;
-    const float eMax = coherentCells(knownSmall, eFloor, ws);
+    // The smoothing window spans a few elements, so that bars and spaces average out.
+    const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
+    const float eMax = coherentCells(grey, g.f, win, knownSmall, eFloor, ws);
     const int bins = bucketSeeds(std::max(static_cast<float>(eFloor), 0.02f * eMax), ws);
     const double maxDiff = std::clamp(s.maxDiffOrient, 0.5, 90.0) * kPi / 180.0;
     const double cosLimit = std::cos(2 * maxDiff);
@@ -692,7 +694,7 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
         sortedBin(b, ws, &first, &last);
         for (const std::uint64_t* k = first; k < last; ++k) {
             const int seed = static_cast<int>(*k & 0xffffffffu);
-            if (ws.label[static_cast<std::size_t>(seed)])
+            if (ws.label[static_cast<std::size_t>(seed)] > 0) // grown over
                 continue;
             double sc = 0, ss = 0;
             const int count = growRegion(seed, ++next, cosLimit, ws, &sc, &ss);
