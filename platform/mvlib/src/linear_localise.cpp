@@ -33,10 +33,9 @@ struct Piece {
     double mx = 0, my = 0, vMin = 0, vMax = 0, cv = 0;
 };
 
-// A cell that is on: its energy, its doubled-angle direction and its index in the grid.
+// A cell that is on: its energy and its doubled-angle direction.
 struct OnCell {
     float e, c2, s2;
-    int at;
 };
 
 // Buffers of the localisation, kept per thread: fresh large blocks cost page
@@ -174,7 +173,7 @@ MV_TARGET_AVX2 int appendOnAvx2(std::size_t row, int cols, Workspace& ws)
                  _mm256_castsi256_ps(_mm256_cmpeq_epi32(l8, _mm256_setzero_si256()))));
              m; m &= m - 1) {
             const int k = x + __builtin_ctz(m);
-            list[n] = OnCell{e[k], c2[k], s2[k], static_cast<int>(row) + k};
+            list[n] = OnCell{e[k], c2[k], s2[k]};
             label[k] = -2 - n++;
         }
     }
@@ -195,7 +194,7 @@ void appendOn(std::size_t row, int cols, Workspace& ws)
     for (; x < cols; ++x)
         if (label[x] == 0) {
             ws.onCells[static_cast<std::size_t>(ws.onCount)] =
-                OnCell{ws.rowE[x], ws.rowC2[x], ws.rowS2[x], static_cast<int>(row) + x};
+                OnCell{ws.rowE[x], ws.rowC2[x], ws.rowS2[x]};
             label[x] = -2 - ws.onCount++;
         }
 }
@@ -281,6 +280,22 @@ float coherentCells(const cv::Mat& grey, int f, int win, const cv::Mat& knownSma
     return eMax;
 }
 
+#if MV_HAVE_X86_KERNELS
+// Calls take(i) for the cells i.. that are on (label -2 or less), in index order, told
+// eight at a time while they reach to cells; returns the first cell left.
+template <class Take>
+MV_TARGET_AVX2 std::size_t onCellsAvx2(const int* label, std::size_t i, std::size_t cells, Take& take)
+{
+    const __m256i off = _mm256_set1_epi32(-1);
+    for (; i + 8 <= cells; i += 8)
+        for (unsigned m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
+                 _mm256_cmpgt_epi32(off, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(label + i))))));
+             m; m &= m - 1)
+            take(i + static_cast<std::size_t>(__builtin_ctz(m)));
+    return i;
+}
+#endif
+
 // Seeds in falling energy, equal energies by index: the middle of a code has
 // its truest orientation. Positive floats order like their bit patterns, so each
 // seed is a 64-bit key, the inverted bits of its energy above its index; the
@@ -292,21 +307,31 @@ float coherentCells(const cv::Mat& grey, int f, int win, const cv::Mat& knownSma
 // Returns the number of buckets.
 int bucketSeeds(float eThr, Workspace& ws)
 {
-    // The list of cells that is on is in grid order; every cell is written and
-    // counted only where it is a seed, without a branch.
+    const std::size_t cells = static_cast<std::size_t>(ws.rows + 1) * ws.stride;
     std::uint64_t* keys = ws.seedKey.get();
     const OnCell* list = ws.onCells.get();
+    const int* label = ws.label.data();
     std::uint32_t lo = ~0u, hi = 0;
     std::size_t n = 0;
-    for (int k = 0; k < ws.onCount; ++k) {
+    // Every cell that is on is written and counted only where it is a seed, without a branch.
+    const auto take = [&](std::size_t i) {
+        const float e = list[-2 - label[i]].e;
         std::uint32_t bits;
-        std::memcpy(&bits, &list[k].e, sizeof bits);
-        const bool seed = list[k].e >= eThr;
-        keys[n] = static_cast<std::uint64_t>(~bits) << 32 | static_cast<std::uint32_t>(list[k].at);
+        std::memcpy(&bits, &e, sizeof bits);
+        const bool seed = e >= eThr;
+        keys[n] = static_cast<std::uint64_t>(~bits) << 32 | static_cast<std::uint32_t>(i);
         lo = seed ? std::min(lo, ~bits) : lo;
         hi = seed ? std::max(hi, ~bits) : hi;
         n += seed;
-    }
+    };
+    std::size_t i = static_cast<std::size_t>(ws.stride);
+#if MV_HAVE_X86_KERNELS
+    if (simd_level() == SimdLevel::Avx2)
+        i = onCellsAvx2(label, i, cells, take);
+#endif
+    for (; i < cells; ++i)
+        if (label[i] < -1)
+            take(i);
     if (n == 0)
         return 0;
     // About two keys a bucket, at most 4096 buckets: the order of the keys does not
