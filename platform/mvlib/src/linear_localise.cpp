@@ -56,7 +56,8 @@ struct Workspace {
     std::unique_ptr<int[]> members, memberCell; // of membersSize cells: grid index and onCells index
     std::size_t membersSize = 0;
     std::vector<int> rowMin, rowMax;
-    std::unique_ptr<std::uint64_t[]> seedKey; // of membersSize
+    std::unique_ptr<std::uint32_t[]> seedAt; // of membersSize
+    std::vector<std::uint64_t> binKeys;
     std::vector<std::uint32_t> binStart, binAt;
     std::vector<cv::Point2f> pts, cells;
     std::vector<double> band, bandSmooth;
@@ -107,7 +108,7 @@ void cellBuffers(int rows, int cols, Workspace& ws)
         ws.onCells.reset(new OnCell[padded]);
         ws.members.reset(new int[padded]);
         ws.memberCell.reset(new int[padded]);
-        ws.seedKey.reset(new std::uint64_t[padded]);
+        ws.seedAt.reset(new std::uint32_t[padded]);
         ws.membersSize = padded;
     }
     // Room for every cell in the lists that grow by appends, so that no growth
@@ -297,94 +298,106 @@ MV_TARGET_AVX2 std::size_t onCellsAvx2(const int* label, std::size_t i, std::siz
 #endif
 
 // Seeds in falling energy, equal energies by index: the middle of a code has
-// its truest orientation. Positive floats order like their bit patterns, so each
-// seed is a 64-bit key, the inverted bits of its energy above its index; the
-// keys, gathered in index order, are spread in place over buckets of the span of
-// their upper halves (bucket b from ws.binStart[b] to ws.binStart[b + 1]; the order
-// within a bucket is that of the swaps, which its sorting undoes).
-// Each bucket, mostly a few keys, is sorted only when the growth reaches it
-// (sortedBin): by then many of its seeds lie in regions grown from stronger ones.
-// Returns the number of buckets.
-int bucketSeeds(float eThr, Workspace& ws)
+// its truest orientation. Positive floats order like their bit patterns, so a
+// seed's key is the inverted bits of its energy above its index. The seeds'
+// indices are counted into buckets over the span of those inverted bits from
+// eMax down to eThr, then written each into its bucket (ws.seedAt, bucket b from
+// ws.binStart[b] to ws.binStart[b + 1]), in index order. Each bucket, mostly a few
+// seeds, is sorted only when the growth reaches it (sortedBin): by then many of
+// its seeds lie in regions grown from stronger ones. The buckets only spare
+// sorting all seeds at once: the order of the seeds taken is that of their keys,
+// however many buckets there are and wherever they part. Returns the number of
+// buckets.
+int bucketSeeds(float eThr, float eMax, Workspace& ws)
 {
+    if (!(eMax >= eThr) || ws.onCount == 0)
+        return 0;
     const std::size_t cells = static_cast<std::size_t>(ws.rows + 1) * ws.stride;
-    std::uint64_t* keys = ws.seedKey.get();
     const OnCell* list = ws.onCells.get();
     const int* label = ws.label.data();
-    std::uint32_t lo = ~0u, hi = 0;
-    std::size_t n = 0;
-    // Every cell that is on is written and counted only where it is a seed, without a branch.
-    const auto take = [&](std::size_t i) {
-        const float e = list[-2 - label[i]].e;
-        std::uint32_t bits;
-        std::memcpy(&bits, &e, sizeof bits);
-        const bool seed = e >= eThr;
-        keys[n] = static_cast<std::uint64_t>(~bits) << 32 | static_cast<std::uint32_t>(i);
-        lo = seed ? std::min(lo, ~bits) : lo;
-        hi = seed ? std::max(hi, ~bits) : hi;
-        n += seed;
-    };
-    std::size_t i = static_cast<std::size_t>(ws.stride);
-#if MV_HAVE_X86_KERNELS
-    if (simd_level() == SimdLevel::Avx2)
-        i = onCellsAvx2(label, i, cells, take);
-#endif
-    for (; i < cells; ++i)
-        if (label[i] < -1)
-            take(i);
-    if (n == 0)
-        return 0;
-    // About two keys a bucket, at most 4096 buckets: the order of the keys does not
-    // depend on their number.
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, &eMax, sizeof lo);
+    std::memcpy(&hi, &eThr, sizeof hi);
+    lo = ~lo;
+    hi = ~hi;
+    // About two cells that are on a bucket, at most 4096 buckets.
     int kBins = 16;
-    while (kBins < (1 << 12) && static_cast<std::size_t>(kBins) * 2 < n)
+    while (kBins < (1 << 12) && kBins * 2 < ws.onCount)
         kBins *= 2;
     int shift = 0;
     while (((hi - lo) >> shift) >= static_cast<std::uint32_t>(kBins))
         ++shift;
-    auto bin = [&](std::uint64_t k) { return ((static_cast<std::uint32_t>(k >> 32) - lo) >> shift) + 1; };
     std::vector<std::uint32_t>& countV = ws.binStart;
     countV.assign(kBins + 1, 0);
     std::uint32_t* count = countV.data();
-    for (std::size_t k = 0; k < n; ++k)
-        ++count[bin(keys[k])];
+    // The cells that are on, told eight at a time, twice: counted into their
+    // buckets, then written there. (Only an index a seed: a first read in a new
+    // process pays for every page it touches.)
+    const auto each = [&](auto&& take) {
+        std::size_t i = static_cast<std::size_t>(ws.stride);
+#if MV_HAVE_X86_KERNELS
+        if (simd_level() == SimdLevel::Avx2)
+            i = onCellsAvx2(label, i, cells, take);
+#endif
+        for (; i < cells; ++i)
+            if (label[i] < -1)
+                take(i);
+    };
+    // bucket + 1 of a seed, 0 for a cell below eThr
+    const auto binOf = [&](std::size_t i) {
+        const float e = list[-2 - label[i]].e;
+        std::uint32_t bits;
+        std::memcpy(&bits, &e, sizeof bits);
+        return e >= eThr ? ((~bits - lo) >> shift) + 1 : 0u;
+    };
+    std::uint32_t below = 0;
+    each([&](std::size_t i) {
+        const std::uint32_t b = binOf(i);
+        ++(b ? count[b] : below);
+    });
     for (int b = 0; b < kBins; ++b)
         count[b + 1] += count[b];
-    // Each key swapped straight into its bucket's next free place: a second array of
-    // the keys would be as many pages more to touch.
+    if (count[kBins] == 0)
+        return 0;
     ws.binAt.assign(count, count + kBins);
     std::uint32_t* at = ws.binAt.data();
-    for (int b = 0; b < kBins; ++b) {
-        for (const std::uint32_t end = count[b + 1]; at[b] < end;) {
-            std::uint64_t k = keys[at[b]];
-            for (std::uint32_t c = bin(k) - 1; c != static_cast<std::uint32_t>(b); c = bin(k) - 1)
-                std::swap(k, keys[at[c]++]);
-            keys[at[b]++] = k;
-        }
-    }
+    std::uint32_t* seeds = ws.seedAt.get();
+    each([&](std::size_t i) {
+        if (const std::uint32_t b = binOf(i))
+            seeds[at[b - 1]++] = static_cast<std::uint32_t>(i);
+    });
     return kBins;
 }
 
-// The seeds of bucket b not yet in a region, sorted, in [*first, *last): a seed
-// already grown over would be passed over anyway.
+// The seeds of bucket b not yet in a region, as keys (see bucketSeeds), sorted, in
+// [*first, *last): a seed already grown over would be passed over anyway.
 void sortedBin(int b, Workspace& ws, std::uint64_t** first, std::uint64_t** last)
 {
-    std::uint64_t* begin = ws.seedKey.get() + ws.binStart[static_cast<std::size_t>(b)];
-    std::uint64_t* end = ws.seedKey.get() + ws.binStart[static_cast<std::size_t>(b) + 1];
+    const std::uint32_t* begin = ws.seedAt.get() + ws.binStart[static_cast<std::size_t>(b)];
+    const std::uint32_t* end = ws.seedAt.get() + ws.binStart[static_cast<std::size_t>(b) + 1];
     const int* label = ws.label.data();
-    std::uint64_t* kept = begin;
-    for (std::uint64_t* p = begin; p < end; ++p)
-        if (label[*p & 0xffffffffu] < -1) // free
-            *kept++ = *p;
-    if (kept - begin > 32) {
-        std::sort(begin, kept);
+    const OnCell* list = ws.onCells.get();
+    std::vector<std::uint64_t>& keys = ws.binKeys;
+    keys.clear();
+    for (const std::uint32_t* p = begin; p < end; ++p) {
+        const int l = label[*p];
+        if (l < -1) { // free
+            std::uint32_t bits;
+            std::memcpy(&bits, &list[-2 - l].e, sizeof bits);
+            keys.push_back(static_cast<std::uint64_t>(~bits) << 32 | *p);
+        }
+    }
+    std::uint64_t* k0 = keys.data();
+    std::uint64_t* k1 = k0 + keys.size();
+    if (k1 - k0 > 32) {
+        std::sort(k0, k1);
     } else {
-        for (std::uint64_t* p = begin + 1; p < kept; ++p)
-            for (std::uint64_t* q = p; q > begin && q[-1] > q[0]; --q)
+        for (std::uint64_t* p = k0 + 1; p < k1; ++p)
+            for (std::uint64_t* q = p; q > k0 && q[-1] > q[0]; --q)
                 std::swap(q[-1], q[0]);
     }
-    *first = begin;
-    *last = kept;
+    *first = k0;
+    *last = k1;
 }
 
 // Row and column of cell i without an integer division, which cost a large
@@ -700,7 +713,7 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     // The smoothing window spans a few elements, so that bars and spaces average out.
     const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
     const float eMax = coherentCells(grey, g.f, win, knownSmall, eFloor, ws);
-    const int bins = bucketSeeds(std::max(static_cast<float>(eFloor), 0.02f * eMax), ws);
+    const int bins = bucketSeeds(std::max(static_cast<float>(eFloor), 0.02f * eMax), eMax, ws);
     const double maxDiff = std::clamp(s.maxDiffOrient, 0.5, 90.0) * kPi / 180.0;
     const double cosLimit = std::cos(2 * maxDiff);
     const bool keepCells = s.slanted != 0;
