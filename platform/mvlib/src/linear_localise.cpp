@@ -28,7 +28,7 @@ namespace {
 struct Piece {
     Candidate c;
     std::size_t begin = 0, end = 0;
-    // A tall region's cells (a range of Workspace::kept) and its frame, for its band.
+    // A tall region's cells (a range of Workspace::members) and its frame, for its band.
     std::size_t keptBegin = 0, keptEnd = 0;
     double mx = 0, my = 0, vMin = 0, vMax = 0, cv = 0;
 };
@@ -53,15 +53,16 @@ struct Workspace {
     std::unique_ptr<OnCell[]> onCells; // of membersSize, onCount used
     int onCount = 0;
     std::vector<float> rowE, rowC2, rowS2; // one row's values before the list takes those of its cells on
-    std::unique_ptr<int[]> members, memberCell; // of membersSize cells: grid index and onCells index
-    std::size_t membersSize = 0;
+    // Of membersSize cells: grid index and onCells index. The members of the tall regions
+    // kept for their bands lie below memberTop, those of the region growing from there on.
+    std::unique_ptr<int[]> members, memberCell;
+    std::size_t membersSize = 0, memberTop = 0;
     std::vector<int> rowMin, rowMax;
     std::unique_ptr<std::uint32_t[]> seedAt; // of membersSize
     std::vector<std::uint64_t> binKeys;
     std::vector<std::uint32_t> binStart, binAt;
     std::vector<cv::Point2f> pts, cells;
     std::vector<double> band, bandSmooth;
-    std::vector<int> kept;
     int f = 2;
     std::vector<Piece> pieces;
     std::size_t at(int x, int y) const { return static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1); }
@@ -116,8 +117,6 @@ void cellBuffers(int rows, int cols, Workspace& ws)
     for (auto* cells : {&ws.pts, &ws.cells})
         if (cells->capacity() < padded)
             cells->reserve(padded);
-    if (ws.kept.capacity() < padded)
-        ws.kept.reserve(padded);
 }
 
 #if MV_HAVE_X86_KERNELS
@@ -435,7 +434,7 @@ int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, do
     const OnCell* list = ws.onCells.get();
     int* label = ws.label.data();
     // the members double as the queue of the breadth-first growth, beside their places in the list
-    int* members = ws.members.get();
+    int* members = ws.members.get() + ws.memberTop;
     int* memberCell = ws.memberCell.get();
     int tail = 0;
     members[tail] = i0;
@@ -563,7 +562,7 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
     const CellIndex index(ws.stride);
     const OnCell* list = ws.onCells.get();
     for (int k = 0; k < count; ++k) {
-        const int i = ws.members[static_cast<std::size_t>(k)];
+        const int i = ws.members[ws.memberTop + static_cast<std::size_t>(k)];
         int x, y;
         index.split(i, &x, &y);
         --x;
@@ -612,10 +611,11 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
     if (2 * c.halfU < modules * s.elementSizeMin)
         return false;
     // A region tall enough to hold a band keeps its cells and frame for it.
-    frame->keptBegin = frame->keptEnd = ws.kept.size();
+    // (They stay where they grew: a copy would touch as many pages more.)
+    frame->keptBegin = frame->keptEnd = ws.memberTop;
     if (vMax - vMin + 1 >= 24) {
-        ws.kept.insert(ws.kept.end(), ws.members.get(), ws.members.get() + count);
-        frame->keptEnd = ws.kept.size();
+        ws.memberTop += static_cast<std::size_t>(count);
+        frame->keptEnd = ws.memberTop;
         frame->mx = mx;
         frame->my = my;
         frame->vMin = vMin;
@@ -725,7 +725,7 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     std::vector<Piece>& pieces = ws.pieces;
     pieces.clear();
     ws.cells.clear();
-    ws.kept.clear();
+    ws.memberTop = 0;
     ws.f = g.f;
     for (int b = 0; b < bins; ++b) {
         std::uint64_t *first, *last;
@@ -768,8 +768,8 @@ void findBands(const cv::Mat& grey, std::vector<Candidate>* cands)
         Candidate& c = (*cands)[i];
         c.bandV = c.bandHalf = 0;
         if (p.keptEnd > p.keptBegin)
-            bandOf(grey, ws, ws.kept.data() + p.keptBegin, static_cast<int>(p.keptEnd - p.keptBegin), p.mx, p.my, c.ux, c.uy,
-                   p.vMin, p.vMax, p.cv, ws.f, &c);
+            bandOf(grey, ws, ws.members.get() + p.keptBegin, static_cast<int>(p.keptEnd - p.keptBegin), p.mx, p.my,
+                   c.ux, c.uy, p.vMin, p.vMax, p.cv, ws.f, &c);
     }
 }
 
