@@ -285,4 +285,25 @@ TEST(LinearProfile, CubicTurnIsTheLibrarysWarp)
     }
 }
 
+TEST(LinearProfile, DoubledCubicLookIsTheLibrarysResize)
+{
+    struct Case {
+        int rows, cols;
+    };
+    // One band, several bands (the last short), bands of few rows on a wide look, a look
+    // too wide for bands, and looks lower than a band's margins.
+    const Case cases[] = {{1, 1}, {3, 40}, {5, 7}, {40, 300}, {90, 601}, {33, 1200}, {20, 2100}, {2, 900}};
+    for (const Case& c : cases) {
+        cv::Mat img(c.rows, c.cols, CV_8UC1);
+        cv::randu(img, 0, 256);
+        for (int x = 0; x < c.cols; x += 2) // sharp steps, where the weights over- and undershoot
+            img.col(x).setTo((x / 4) % 2 ? 255 : 0);
+        cv::Mat want, got;
+        cv::resize(img, want, cv::Size(2 * c.cols, 2 * c.rows), 0, 0, cv::INTER_CUBIC);
+        mv::linear::scan::doubleCubic(img, &got);
+        ASSERT_EQ(got.size(), want.size()) << c.rows << "x" << c.cols;
+        EXPECT_EQ(cv::countNonZero(got != want), 0) << c.rows << "x" << c.cols;
+    }
+}
+
 } // namespace

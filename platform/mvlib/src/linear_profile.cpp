@@ -3,6 +3,8 @@
 #include "linear_scan_internal.h"
 #include "simd_internal.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -831,6 +833,28 @@ void warpCubic(const cv::Mat& src, const cv::Matx23d& m, int w, int h, cv::Mat* 
 #endif
             out[x] = static_cast<std::uint8_t>(std::clamp((sum + (1 << 14)) >> 15, 0, 255));
         }
+    }
+}
+
+void doubleCubic(const cv::Mat& src, cv::Mat* dst)
+{
+    const int rows = src.rows, cols = src.cols;
+    dst->create(2 * rows, 2 * cols, CV_8UC1);
+    // Rows 2k and 2k + 1 of the look read source rows k - 2 to k + 2, so a band's rows
+    // are the whole look's where the band holds those or ends where the image does.
+    constexpr int kMargin = 2;
+    // The library parts a call into stripes of 2^16 pixels, one a thread.
+    const int perBand = (1 << 16) / (4 * std::max(1, cols)) - 2 * kMargin;
+    if (perBand < 8) {
+        cv::resize(src, *dst, dst->size(), 0, 0, cv::INTER_CUBIC);
+        return;
+    }
+    thread_local cv::Mat band;
+    for (int k0 = 0; k0 < rows; k0 += perBand) {
+        const int k1 = std::min(rows, k0 + perBand);
+        const int a = std::max(0, k0 - kMargin), b = std::min(rows, k1 + kMargin);
+        cv::resize(src.rowRange(a, b), band, cv::Size(2 * cols, 2 * (b - a)), 0, 0, cv::INTER_CUBIC);
+        band.rowRange(2 * (k0 - a), 2 * (k1 - a)).copyTo(dst->rowRange(2 * k0, 2 * k1));
     }
 }
 

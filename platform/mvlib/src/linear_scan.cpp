@@ -697,7 +697,7 @@ void uprightLook(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, 
     };
     cv::Mat upright, up, upKnown;
     warpCubic(grey, turn, w1, h1, &upright);
-    cv::resize(upright, up, cv::Size(w, h), 0, 0, cv::INTER_CUBIC);
+    doubleCubic(upright, &up);
     // Pixels of the look beyond the image or the domain are unknown.
     bool inside = known.empty();
     for (const cv::Point2d q : {mapped(0, 0), mapped(w - 1, 0), mapped(0, h - 1), mapped(w - 1, h - 1)})

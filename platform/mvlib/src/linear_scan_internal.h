@@ -158,6 +158,12 @@ void areaThird(const cv::Mat& src, cv::Mat* dst);
 // cost, which went to its general remap.
 void warpCubic(const cv::Mat& src, const cv::Matx23d& m, int w, int h, cv::Mat* dst);
 
+// An 8-bit image at twice its width and height, pixel for pixel what cv::resize gives
+// with INTER_CUBIC, made by it a band of rows at a time: a call on more pixels runs on
+// the library's thread pool, whose start inside a read cost more than the look itself
+// (most in a new process).
+void doubleCubic(const cv::Mat& src, cv::Mat* dst);
+
 // The least and the greatest of n values (n > 0).
 void greyRange(const float* v, std::size_t n, float* lowest, float* highest);
 
