@@ -843,8 +843,14 @@ void doubleCubic(const cv::Mat& src, cv::Mat* dst)
     // Rows 2k and 2k + 1 of the look read source rows k - 2 to k + 2, so a band's rows
     // are the whole look's where the band holds those or ends where the image does.
     constexpr int kMargin = 2;
-    // The library parts a call into stripes of 2^16 pixels, one a thread.
-    const int perBand = (1 << 16) / (4 * std::max(1, cols)) - 2 * kMargin;
+    // The library parts a call into stripes of 2^16 pixels, one a thread, and runs a
+    // call in place where their number rounds to one.
+    constexpr int kMaxPixels = 96000;
+    if (4 * rows * cols <= kMaxPixels) {
+        cv::resize(src, *dst, dst->size(), 0, 0, cv::INTER_CUBIC);
+        return;
+    }
+    const int perBand = kMaxPixels / (4 * std::max(1, cols)) - 2 * kMargin;
     if (perBand < 8) {
         cv::resize(src, *dst, dst->size(), 0, 0, cv::INTER_CUBIC);
         return;
