@@ -197,13 +197,18 @@ TEST(LinearCellTensor, StreamedSmoothingIsThatOfTheWholeTensor)
             for (int i = 0; i < 3; ++i)
                 EXPECT_TRUE(sameBits(want[i], got[i])) << c.rows << "x" << c.cols << " cells " << c.f << " window "
                                                        << c.win << " level " << static_cast<int>(level) << " plane " << i;
-            // one cell at a time, as the bands take them
-            for (int k = 0; k < 50; ++k) {
-                const int y = rng.uniform(0, rows), x = rng.uniform(0, cols);
-                float xx, yy, xy;
-                mv::linear::scan::cellTensorAt(img, c.f, y, x, &xx, &yy, &xy);
-                EXPECT_TRUE(xx == t.xx.at<float>(y, x) && yy == t.yy.at<float>(y, x) && xy == t.xy.at<float>(y, x))
-                    << c.rows << "x" << c.cols << " cell " << y << "," << x;
+            // a span of a row at a time, as the bands take them
+            std::vector<float> row(3 * static_cast<std::size_t>(cols), -1.0f);
+            for (int k = 0; k < 20; ++k) {
+                const int y = rng.uniform(0, rows), c0 = rng.uniform(0, cols), c1 = rng.uniform(c0, cols + 1);
+                float* xx = row.data();
+                float* yy = xx + cols;
+                float* xy = yy + cols;
+                mv::linear::scan::cellTensorRow(img, c.f, y, c0, c1, xx, yy, xy, level);
+                for (int x = c0; x < c1; ++x)
+                    EXPECT_TRUE(xx[x] == t.xx.at<float>(y, x) && yy[x] == t.yy.at<float>(y, x) &&
+                                xy[x] == t.xy.at<float>(y, x))
+                        << c.rows << "x" << c.cols << " cell " << y << "," << x << " of " << c0 << ".." << c1;
             }
         }
     }

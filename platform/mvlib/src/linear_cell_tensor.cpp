@@ -242,10 +242,10 @@ MV_TARGET_AVX2 int cellsAvx2(const CellRow& r, int c0, int cols, float* oxx, flo
 
 #endif
 
-// One cell row, cols cells.
-void cellRow(const CellRow& r, int cols, float* oxx, float* oyy, float* oxy, SimdLevel level)
+// Cells [c0, cols) of a cell row, each at its column in the outputs.
+void cellRow(const CellRow& r, int cols, float* oxx, float* oyy, float* oxy, SimdLevel level, int c0 = 0)
 {
-    int done = 0;
+    int done = c0;
 #if defined(MV_HAVE_X86_KERNELS)
     if (level == SimdLevel::Avx2)
         done = cellsAvx2(r, done, cols, oxx, oyy, oxy);
@@ -271,11 +271,12 @@ void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv
         cellRow(cellRowOf(grey, f, cy), cols, jxx->ptr<float>(cy), jyy->ptr<float>(cy), jxy->ptr<float>(cy), level);
 }
 
-void cellTensorAt(const cv::Mat& grey, int f, int cy, int cx, float* xx, float* yy, float* xy)
+void cellTensorRow(const cv::Mat& grey, int f, int cy, int c0, int c1, float* xx, float* yy, float* xy,
+                   SimdLevel level)
 {
-    CV_DbgAssert(grey.type() == CV_8UC1 && (f == 2 || f == 4) && cy >= 0 && cx >= 0 && f * cy + f + 2 <= grey.rows &&
-                 f * cx + f + 2 <= grey.cols);
-    cellScalar(cellRowOf(grey, f, cy), cx, xx, yy, xy);
+    CV_DbgAssert(grey.type() == CV_8UC1 && (f == 2 || f == 4) && cy >= 0 && 0 <= c0 && c0 <= c1 &&
+                 f * cy + f + 2 <= grey.rows && f * c1 + 2 <= grey.cols);
+    cellRow(cellRowOf(grey, f, cy), c1, xx, yy, xy, level, c0);
 }
 
 #if defined(MV_HAVE_X86_KERNELS)

@@ -45,8 +45,10 @@ void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, S
 void smoothedCellTensor(const cv::Mat& grey, int f, int rows, int cols, int win, cv::Mat* bxx, cv::Mat* byy,
                         cv::Mat* bxy, SimdLevel level);
 
-// cellTensor's values of the one cell (cy, cx).
-void cellTensorAt(const cv::Mat& grey, int f, int cy, int cx, float* xx, float* yy, float* xy);
+// cellTensor's values of the cells c0 .. c1 - 1 of cell row cy, each at its column of
+// xx, yy and xy.
+void cellTensorRow(const cv::Mat& grey, int f, int cy, int c0, int c1, float* xx, float* yy, float* xy,
+                   SimdLevel level);
 
 } // namespace scan
 } // namespace linear

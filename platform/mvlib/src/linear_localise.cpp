@@ -33,11 +33,6 @@ struct Piece {
     double mx = 0, my = 0, vMin = 0, vMax = 0, cv = 0;
 };
 
-// A cell that is on: its energy and its doubled-angle direction.
-struct OnCell {
-    float e, c2, s2;
-};
-
 // Buffers of the localisation, kept per thread: fresh large blocks cost page
 // faults on every image, which took more time than the arithmetic. The label grid
 // holds the cells with a border cell on every side (rows of stride cols + 2),
@@ -48,12 +43,14 @@ struct OnCell {
 struct Workspace {
     int rows = 0, cols = 0, stride = 0;
     // -1 for a cell that is off or the border, -2 - k for a free cell that is on
-    // (onCells[k]), else the region's id
+    // (the list's k-th), else the region's id
     std::vector<int> label;
-    std::unique_ptr<OnCell[]> onCells; // of membersSize, onCount used
+    // The list of cells that are on: energy and doubled-angle direction, onCount used
+    // of membersSize and eight more (a row's cells are written eight at a time).
+    std::unique_ptr<float[]> onE, onC2, onS2;
     int onCount = 0;
     std::vector<float> rowE, rowC2, rowS2; // one row's values before the list takes those of its cells on
-    // Of membersSize cells: grid index and onCells index. The members of the tall regions
+    // Of membersSize cells: grid index and place in the list. The members of the tall regions
     // kept for their bands lie below memberTop, those of the region growing from there on.
     std::unique_ptr<int[]> members, memberCell;
     std::size_t membersSize = 0, memberTop = 0;
@@ -63,6 +60,8 @@ struct Workspace {
     std::vector<std::uint32_t> binStart, binAt;
     std::vector<cv::Point2f> pts, cells;
     std::vector<double> band, bandSmooth;
+    std::vector<int> bandRowStart;
+    std::vector<float> bandTensor;
     int f = 2;
     std::vector<Piece> pieces;
     std::size_t at(int x, int y) const { return static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1); }
@@ -106,7 +105,9 @@ void cellBuffers(int rows, int cols, Workspace& ws)
     ws.onCount = 0;
     // (not value-initialised: a page is touched only once written)
     if (ws.membersSize < padded) {
-        ws.onCells.reset(new OnCell[padded]);
+        ws.onE.reset(new float[padded + 8]);
+        ws.onC2.reset(new float[padded + 8]);
+        ws.onS2.reset(new float[padded + 8]);
         ws.members.reset(new int[padded]);
         ws.memberCell.reset(new int[padded]);
         ws.seedAt.reset(new std::uint32_t[padded]);
@@ -120,12 +121,36 @@ void cellBuffers(int rows, int cols, Workspace& ws)
 }
 
 #if MV_HAVE_X86_KERNELS
+// For each set of eight cells (bit i for cell i), the cells that are in it in order
+// (the rest 0) and each cell's place among them: the list takes a row's cells that
+// are on eight at a time. Made by the compiler.
+struct PackTables {
+    std::uint8_t order[256][8];
+    std::uint8_t rank[256][8];
+};
+
+constexpr PackTables packTables()
+{
+    PackTables t{};
+    for (int m = 0; m < 256; ++m) {
+        int in = 0;
+        for (int i = 0; i < 8; ++i) {
+            t.rank[m][i] = static_cast<std::uint8_t>(in);
+            if (m >> i & 1)
+                t.order[m][in++] = static_cast<std::uint8_t>(i);
+        }
+    }
+    return t;
+}
+
+constexpr PackTables kPack = packTables();
+
 // The cells of a row eight at a time while they reach to cols, with the operations of
 // coherentCells below in the same order; the largest energy into *eMax. Returns the
-// first cell left.
+// first cell left. The cells that are on go straight onto the list (from *n on, which
+// grows by them), packed by the table below.
 MV_TARGET_AVX2 int coherentRowAvx2(const float* a, const float* b, const float* c, const std::uint8_t* kn, int cols,
-                                   float floorF, float* e, float* c2, float* s2, int* label,
-                                   float* eMax)
+                                   float floorF, int* label, int* n, float* e, float* c2, float* s2, float* eMax)
 {
     __m256 vMax = _mm256_setzero_ps();
     const __m256 four = _mm256_set1_ps(4.f), two = _mm256_set1_ps(2.f), share = _mm256_set1_ps(0.45f);
@@ -137,7 +162,6 @@ MV_TARGET_AVX2 int coherentRowAvx2(const float* a, const float* b, const float* 
         const __m256 d = _mm256_sub_ps(va, vb);
         const __m256 diff =
             _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(d, d), _mm256_mul_ps(_mm256_mul_ps(four, vc), vc)));
-        _mm256_storeu_ps(e + x, diff);
         vMax = _mm256_max_ps(diff, vMax);
         __m256i in = _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(diff, _mm256_mul_ps(share, sum), _CMP_GT_OQ),
                                                        _mm256_cmp_ps(sum, vFloor, _CMP_GT_OQ)));
@@ -147,10 +171,18 @@ MV_TARGET_AVX2 int coherentRowAvx2(const float* a, const float* b, const float* 
             const __m256i k32 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(k8));
             in = _mm256_andnot_si256(_mm256_cmpeq_epi32(k32, _mm256_setzero_si256()), in);
         }
-        // in: all ones where on; the label is 0 there and -1 elsewhere
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(label + x), _mm256_xor_si256(in, _mm256_set1_epi32(-1)));
-        _mm256_storeu_ps(c2 + x, _mm256_div_ps(d, diff));
-        _mm256_storeu_ps(s2 + x, _mm256_div_ps(_mm256_mul_ps(two, vc), diff));
+        // in: all ones where on; the label is -2 - the list's place there and -1 elsewhere
+        const unsigned m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in)));
+        std::int64_t pack8, rank8;
+        std::memcpy(&pack8, kPack.order[m], sizeof pack8);
+        std::memcpy(&rank8, kPack.rank[m], sizeof rank8);
+        const __m256i order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(pack8));
+        const __m256i place = _mm256_sub_epi32(_mm256_set1_epi32(-2 - *n), _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(rank8)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(label + x), _mm256_blendv_epi8(_mm256_set1_epi32(-1), place, in));
+        _mm256_storeu_ps(e + *n, _mm256_permutevar8x32_ps(diff, order));
+        _mm256_storeu_ps(c2 + *n, _mm256_permutevar8x32_ps(_mm256_div_ps(d, diff), order));
+        _mm256_storeu_ps(s2 + *n, _mm256_permutevar8x32_ps(_mm256_div_ps(_mm256_mul_ps(two, vc), diff), order));
+        *n += __builtin_popcount(m);
     }
     float lanes[8];
     _mm256_storeu_ps(lanes, vMax);
@@ -159,42 +191,18 @@ MV_TARGET_AVX2 int coherentRowAvx2(const float* a, const float* b, const float* 
     return x;
 }
 
-// The cells of a row that are on (label 0) from the first, eight at a time while
-// they reach to cols, onto the list; returns the first cell left.
-MV_TARGET_AVX2 int appendOnAvx2(std::size_t row, int cols, Workspace& ws)
-{
-    int* label = ws.label.data() + row;
-    const float *e = ws.rowE.data(), *c2 = ws.rowC2.data(), *s2 = ws.rowS2.data();
-    OnCell* list = ws.onCells.get();
-    int n = ws.onCount, x = 0;
-    for (; x + 8 <= cols; x += 8) {
-        const __m256i l8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(label + x));
-        for (unsigned m = static_cast<unsigned>(_mm256_movemask_ps(
-                 _mm256_castsi256_ps(_mm256_cmpeq_epi32(l8, _mm256_setzero_si256()))));
-             m; m &= m - 1) {
-            const int k = x + __builtin_ctz(m);
-            list[n] = OnCell{e[k], c2[k], s2[k]};
-            label[k] = -2 - n++;
-        }
-    }
-    ws.onCount = n;
-    return x;
-}
 #endif
 
-// The cells of a row that are on onto the list.
-void appendOn(std::size_t row, int cols, Workspace& ws)
+// The cells of a row from x on that are on (label 0) onto the list.
+void appendOn(std::size_t row, int x, int cols, Workspace& ws)
 {
-    int x = 0;
-#if MV_HAVE_X86_KERNELS
-    if (simd_level() == SimdLevel::Avx2)
-        x = appendOnAvx2(row, cols, ws);
-#endif
     int* label = ws.label.data() + row;
     for (; x < cols; ++x)
         if (label[x] == 0) {
-            ws.onCells[static_cast<std::size_t>(ws.onCount)] =
-                OnCell{ws.rowE[x], ws.rowC2[x], ws.rowS2[x]};
+            const std::size_t k = static_cast<std::size_t>(ws.onCount);
+            ws.onE[k] = ws.rowE[static_cast<std::size_t>(x)];
+            ws.onC2[k] = ws.rowC2[static_cast<std::size_t>(x)];
+            ws.onS2[k] = ws.rowS2[static_cast<std::size_t>(x)];
             label[x] = -2 - ws.onCount++;
         }
 }
@@ -230,10 +238,12 @@ float coherentCells(const cv::Mat& grey, int f, int win, const cv::Mat& knownSma
         float* s2 = ws.rowS2.data();
         int* label = ws.label.data() + row;
         label[-1] = label[cols] = -1;
-        int x = 0;
+        int x = 0, listed = 0; // the cells before listed are on the list already
 #if MV_HAVE_X86_KERNELS
         if (avx2)
-            x = coherentRowAvx2(a, b, c, kn, cols, floorF, e, c2, s2, label, &eMax);
+            x = coherentRowAvx2(a, b, c, kn, cols, floorF, label, &ws.onCount, ws.onE.get(), ws.onC2.get(),
+                                ws.onS2.get(), &eMax);
+        listed = x;
         __m128 vMax = _mm_setzero_ps();
         const __m128 four = _mm_set1_ps(4.f), two = _mm_set1_ps(2.f), share = _mm_set1_ps(0.45f);
         const __m128 vFloor = _mm_set1_ps(floorF);
@@ -275,23 +285,39 @@ float coherentCells(const cv::Mat& grey, int f, int win, const cv::Mat& knownSma
                 s2[x] = 2 * xy / diff;
             }
         }
-        appendOn(row, cols, ws);
+        appendOn(row, listed, cols, ws);
     });
     return eMax;
 }
 
 #if MV_HAVE_X86_KERNELS
-// Calls take(i) for the cells i.. that are on (label -2 or less), in index order, told
-// eight at a time while they reach to cells; returns the first cell left.
-template <class Take>
-MV_TARGET_AVX2 std::size_t onCellsAvx2(const int* label, std::size_t i, std::size_t cells, Take& take)
+// Calls seed(i, e) for the cells i.. that are on (label -2 or less) with energy e
+// eThr or more, in index order, told eight at a time while they reach to cells: the
+// energies of a block's cells that are on lie side by side in the list from *next,
+// which moves past them. Returns the first cell left.
+template <class Seed>
+MV_TARGET_AVX2 std::size_t seedsAvx2(const int* label, std::size_t i, std::size_t cells, const float** next,
+                                     float eThr, Seed& seed)
 {
     const __m256i off = _mm256_set1_epi32(-1);
-    for (; i + 8 <= cells; i += 8)
-        for (unsigned m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
-                 _mm256_cmpgt_epi32(off, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(label + i))))));
-             m; m &= m - 1)
-            take(i + static_cast<std::size_t>(__builtin_ctz(m)));
+    const __m256 thr = _mm256_set1_ps(eThr);
+    const float* e = *next;
+    for (; i + 8 <= cells; i += 8) {
+        const unsigned m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
+            _mm256_cmpgt_epi32(off, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(label + i))))));
+        if (!m)
+            continue;
+        const int on = __builtin_popcount(m);
+        // the block's seeds in list order (the list has room for eight past its end)
+        unsigned s = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(e), thr, _CMP_GE_OQ))) &
+                     ((1u << on) - 1);
+        for (; s; s &= s - 1) {
+            const int p = __builtin_ctz(s);
+            seed(i + kPack.order[m][p], e[p]);
+        }
+        e += on;
+    }
+    *next = e;
     return i;
 }
 #endif
@@ -312,7 +338,7 @@ int bucketSeeds(float eThr, float eMax, Workspace& ws)
     if (!(eMax >= eThr) || ws.onCount == 0)
         return 0;
     const std::size_t cells = static_cast<std::size_t>(ws.rows + 1) * ws.stride;
-    const OnCell* list = ws.onCells.get();
+    const float* onE = ws.onE.get();
     const int* label = ws.label.data();
     std::uint32_t lo, hi;
     std::memcpy(&lo, &eMax, sizeof lo);
@@ -329,42 +355,48 @@ int bucketSeeds(float eThr, float eMax, Workspace& ws)
     std::vector<std::uint32_t>& countV = ws.binStart;
     countV.assign(kBins + 1, 0);
     std::uint32_t* count = countV.data();
-    // The cells that are on, told eight at a time, twice: counted into their
-    // buckets, then written there. (Only an index a seed: a first read in a new
-    // process pays for every page it touches.)
-    const auto each = [&](auto&& take) {
-        std::size_t i = static_cast<std::size_t>(ws.stride);
-#if MV_HAVE_X86_KERNELS
-        if (simd_level() == SimdLevel::Avx2)
-            i = onCellsAvx2(label, i, cells, take);
-#endif
-        for (; i < cells; ++i)
-            if (label[i] < -1)
-                take(i);
-    };
-    // bucket + 1 of a seed, 0 for a cell below eThr
-    const auto binOf = [&](std::size_t i) {
-        const float e = list[-2 - label[i]].e;
+    // bucket + 1 of a seed's energy, 0 below eThr
+    const auto binOf = [&](float e) {
         std::uint32_t bits;
         std::memcpy(&bits, &e, sizeof bits);
         return e >= eThr ? ((~bits - lo) >> shift) + 1 : 0u;
     };
-    std::uint32_t below = 0;
-    each([&](std::size_t i) {
-        const std::uint32_t b = binOf(i);
-        ++(b ? count[b] : below);
-    });
+    // Counted in list order (count[0] takes the cells below eThr)...
+    const int onCount = ws.onCount;
+    for (int k = 0; k < onCount; ++k)
+        ++count[binOf(onE[k])];
+    count[0] = 0;
     for (int b = 0; b < kBins; ++b)
         count[b + 1] += count[b];
-    if (count[kBins] == 0)
+    const std::uint32_t n = count[kBins];
+    if (n == 0)
         return 0;
-    ws.binAt.assign(count, count + kBins);
-    std::uint32_t* at = ws.binAt.data();
+    // ... then written as the label grid tells their indices, eight cells at a time:
+    // the list holds the cells that are on in grid order. (Only an index a seed: a
+    // first read in a new process pays for every page it touches.) at[b + 1] is the
+    // next place in bucket b; at[0], past the seeds, takes the cells below eThr.
+    std::vector<std::uint32_t>& atV = ws.binAt;
+    atV.resize(static_cast<std::size_t>(kBins) + 1);
+    std::uint32_t* at = atV.data();
+    at[0] = n;
+    std::copy(count, count + kBins, at + 1);
     std::uint32_t* seeds = ws.seedAt.get();
-    each([&](std::size_t i) {
-        if (const std::uint32_t b = binOf(i))
-            seeds[at[b - 1]++] = static_cast<std::uint32_t>(i);
-    });
+    const float* next = onE;
+    std::size_t i = static_cast<std::size_t>(ws.stride);
+#if MV_HAVE_X86_KERNELS
+    if (simd_level() == SimdLevel::Avx2) {
+        const auto seed = [&](std::size_t cell, float e) {
+            seeds[at[binOf(e)]++] = static_cast<std::uint32_t>(cell);
+        };
+        i = seedsAvx2(label, i, cells, &next, eThr, seed);
+    }
+#endif
+    for (; i < cells; ++i)
+        if (label[i] < -1) {
+            const std::uint32_t b = binOf(*next++);
+            seeds[at[b]] = static_cast<std::uint32_t>(i);
+            at[b] += b != 0;
+        }
     return kBins;
 }
 
@@ -375,14 +407,14 @@ void sortedBin(int b, Workspace& ws, std::uint64_t** first, std::uint64_t** last
     const std::uint32_t* begin = ws.seedAt.get() + ws.binStart[static_cast<std::size_t>(b)];
     const std::uint32_t* end = ws.seedAt.get() + ws.binStart[static_cast<std::size_t>(b) + 1];
     const int* label = ws.label.data();
-    const OnCell* list = ws.onCells.get();
+    const float* onE = ws.onE.get();
     std::vector<std::uint64_t>& keys = ws.binKeys;
     keys.clear();
     for (const std::uint32_t* p = begin; p < end; ++p) {
         const int l = label[*p];
         if (l < -1) { // free
             std::uint32_t bits;
-            std::memcpy(&bits, &list[-2 - l].e, sizeof bits);
+            std::memcpy(&bits, &onE[-2 - l], sizeof bits);
             keys.push_back(static_cast<std::uint64_t>(~bits) << 32 | *p);
         }
     }
@@ -431,7 +463,9 @@ int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, do
     const int stride = ws.stride;
     // Plain pointers and a queue as large as the grid, never reallocated: the
     // compiler keeps the sums and pointers in registers.
-    const OnCell* list = ws.onCells.get();
+    const float* onE = ws.onE.get();
+    const float* onC2 = ws.onC2.get();
+    const float* onS2 = ws.onS2.get();
     int* label = ws.label.data();
     // the members double as the queue of the breadth-first growth, beside their places in the list
     int* members = ws.members.get() + ws.memberTop;
@@ -443,10 +477,10 @@ int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, do
     double sc = 0, ss = 0;
     for (int head = 0; head < tail; ++head) {
         const int i = members[head];
-        const OnCell& m = list[memberCell[head]];
-        const double w = m.e;
-        sc += w * m.c2;
-        ss += w * m.s2;
+        const int k = memberCell[head];
+        const double w = onE[k];
+        sc += w * onC2[k];
+        ss += w * onS2[k];
         double limit = 0;
         bool haveLimit = false; // only a neighbour that may join needs it
         // left, right, above, below
@@ -458,8 +492,7 @@ int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, do
                 limit = cosLimit * std::sqrt(sc * sc + ss * ss);
                 haveLimit = true;
             }
-            const OnCell& n = list[-2 - lj];
-            if (n.c2 * sc + n.s2 * ss < limit)
+            if (onC2[-2 - lj] * sc + onS2[-2 - lj] * ss < limit)
                 continue;
             label[j] = id;
             members[tail] = j;
@@ -487,19 +520,87 @@ void bandOf(const cv::Mat& grey, Workspace& ws, const int* members, int count, d
     prof.assign(static_cast<std::size_t>(bins), 0.0);
     const CellIndex index(ws.stride);
     const double uu = ux * ux - uy * uy, uv = 2 * ux * uy;
+    // The members' tensors a cell row at a time, over the span of the row's members
+    // (vector kernels), their edge energies kept in the members' order, in which the
+    // profile sums them: the members by row first (a count of each row's). The
+    // localisation's scratch, spent by now and touched already, holds the order (the
+    // members' places in the list), each member's row (in the list's energies) and
+    // energy along u (in the halves of its direction): a first read in a new process
+    // pays for every page it touches.
+    int yLo = ws.rows, yHi = -1;
+    int* rowMin = ws.rowMin.data();
+    int* rowMax = ws.rowMax.data();
+    float* rows = ws.onE.get();
+    const auto rowOf = [&](int k) {
+        int y;
+        std::memcpy(&y, &rows[k], sizeof y);
+        return y;
+    };
     for (int k = 0; k < count; ++k) {
-        const int i = members[k];
         int x, y;
-        index.split(i, &x, &y);
+        index.split(members[k], &x, &y);
         --x;
         --y;
-        float txx, tyy, txy;
-        cellTensorAt(grey, f, y, x, &txx, &tyy, &txy);
-        const double a = txx, b = tyy, cxy = txy;
-        const double across = (a - b) * uu + 2 * cxy * uv; // along u less across it
+        std::memcpy(&rows[k], &y, sizeof y);
+        rowMin[y] = std::min(rowMin[y], x);
+        rowMax[y] = std::max(rowMax[y], x);
+        yLo = std::min(yLo, y);
+        yHi = std::max(yHi, y);
+    }
+    std::vector<int>& rowStart = ws.bandRowStart;
+    rowStart.assign(static_cast<std::size_t>(yHi - yLo + 2), 0);
+    for (int k = 0; k < count; ++k)
+        ++rowStart[static_cast<std::size_t>(rowOf(k) - yLo + 1)];
+    for (std::size_t r = 1; r < rowStart.size(); ++r)
+        rowStart[r] += rowStart[r - 1];
+    int* byRow = ws.memberCell.get();
+    for (int k = 0; k < count; ++k)
+        byRow[rowStart[static_cast<std::size_t>(rowOf(k) - yLo)]++] = k;
+    float* acrossLo = ws.onC2.get();
+    float* acrossHi = ws.onS2.get();
+    const auto putAcross = [&](int k, double v) {
+        float h[2];
+        std::memcpy(h, &v, sizeof v);
+        acrossLo[k] = h[0];
+        acrossHi[k] = h[1];
+    };
+    const auto across = [&](int k) {
+        const float h[2] = {acrossLo[k], acrossHi[k]};
+        double v;
+        std::memcpy(&v, h, sizeof v);
+        return v;
+    };
+    std::vector<float>& t = ws.bandTensor;
+    t.resize(3 * static_cast<std::size_t>(ws.cols));
+    float* txx = t.data();
+    float* tyy = txx + ws.cols;
+    float* txy = tyy + ws.cols;
+    const SimdLevel level = simd_level();
+    const int block = 32 / f; // cells of a block of the vector kernels
+    for (int y = yLo, at = 0; y <= yHi; ++y) {
+        const int end = rowStart[static_cast<std::size_t>(y - yLo)]; // (moved on to the next row's start)
+        if (at < end) {
+            // whole blocks, as far as the row reaches
+            const int blocks = (rowMax[y] - rowMin[y] + block) / block;
+            const int c1 = std::min(ws.cols, rowMin[y] + blocks * block);
+            cellTensorRow(grey, f, y, std::max(0, c1 - blocks * block), c1, txx, tyy, txy, level);
+        }
+        const int rowBase = (y + 1) * ws.stride + 1;
+        for (; at < end; ++at) {
+            const int k = byRow[at];
+            const int x = members[k] - rowBase;
+            const double a = txx[x], b = tyy[x], cxy = txy[x];
+            putAcross(k, (a - b) * uu + 2 * cxy * uv); // along u less across it
+        }
+        rowMin[y] = std::numeric_limits<int>::max();
+        rowMax[y] = std::numeric_limits<int>::min();
+    }
+    for (int k = 0; k < count; ++k) {
+        const int y = rowOf(k), x = members[k] - (y + 1) * ws.stride - 1;
         const double v = -(static_cast<float>(x) - mx) * uy + (static_cast<float>(y) - my) * ux;
-        if (across > 0)
-            prof[static_cast<std::size_t>(std::clamp(static_cast<int>(v - vMin + 0.5), 0, bins - 1))] += across;
+        const double e = across(k);
+        if (e > 0)
+            prof[static_cast<std::size_t>(std::clamp(static_cast<int>(v - vMin + 0.5), 0, bins - 1))] += e;
     }
     // Smoothed over about eight pixels, so that the gaps between a bar's cells close.
     const int r = std::max(1, 4 / f);
@@ -560,14 +661,14 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
     int* rowMax = ws.rowMax.data();
     int yLo = ws.rows, yHi = -1;
     const CellIndex index(ws.stride);
-    const OnCell* list = ws.onCells.get();
+    const float* onE = ws.onE.get();
     for (int k = 0; k < count; ++k) {
         const int i = ws.members[ws.memberTop + static_cast<std::size_t>(k)];
         int x, y;
         index.split(i, &x, &y);
         --x;
         --y;
-        const double w = list[ws.memberCell[static_cast<std::size_t>(k)]].e;
+        const double w = onE[ws.memberCell[static_cast<std::size_t>(k)]];
         sumX += w * x;
         sumY += w * y;
         wsum += w;
