@@ -382,17 +382,36 @@ void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst)
     areaTaps(src.cols, dsize.width, scaleX, xtaps);
     areaTaps(src.rows, dsize.height, scaleY, ytaps);
     const int groups = (src.rows + 3) / 4;
-    // rowSums: each source row's destination sums (a last group's missing rows repeat
-    // the last row).
+    // rowSums: the destination sums of a group's four source rows (a last group's missing
+    // rows repeat the last row), taken into the destination rows before the next group:
+    // the source rows' taps come in their order.
     thread_local std::vector<float> lanesBuffer, interBuffer, rowSumsBuffer, sumsBuffer;
     lanesBuffer.resize(4 * static_cast<std::size_t>(src.cols));
     interBuffer.resize(4 * static_cast<std::size_t>(dsize.width));
-    rowSumsBuffer.resize(4 * static_cast<std::size_t>(dsize.width) * groups);
+    rowSumsBuffer.resize(4 * static_cast<std::size_t>(dsize.width));
     sumsBuffer.resize(dsize.width);
     float* const lanes = lanesBuffer.data();
     float* const inter = interBuffer.data();
     float* const rowSums = rowSumsBuffer.data();
     float* const sums = sumsBuffer.data();
+    dst.create(dsize, CV_8UC1);
+    const int dw = dsize.width;
+    auto write = [&](int dy) {
+        std::uint8_t* d = dst.ptr<std::uint8_t>(dy);
+        int dx = 0;
+#ifdef __SSE2__
+        for (; dx + 4 <= dw; dx += 4) {
+            const __m128i v = _mm_cvtps_epi32(_mm_loadu_ps(sums + dx)); // to nearest, ties to even
+            const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128()));
+            std::memcpy(d + dx, &packed, 4);
+        }
+#endif
+        for (; dx < dw; ++dx)
+            d[dx] = cv::saturate_cast<std::uint8_t>(sums[dx]);
+    };
+    int prev = ytaps.front().to;
+    std::fill(sums, sums + dw, 0.f);
+    std::size_t tap = 0;
     for (int g = 0; g < groups; ++g) {
         const std::uint8_t* r[4];
         for (int i = 0; i < 4; ++i)
@@ -426,8 +445,7 @@ void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst)
                 l[4 * x + i] = r[i][x];
         // The four rows' sums side by side, then each row's on its own.
         float* const side = inter;
-        float* const out = rowSums + 4 * static_cast<std::size_t>(dsize.width) * g;
-        const int dw = dsize.width;
+        float* const out = rowSums;
 #ifdef __SSE2__
         __m128 acc = _mm_setzero_ps();
         int at = xtaps.front().to;
@@ -469,41 +487,25 @@ void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst)
             out[i * dw + at] = acc;
         }
 #endif
-    }
-    dst.create(dsize, CV_8UC1);
-    const int dw = dsize.width;
-    auto write = [&](int dy) {
-        std::uint8_t* d = dst.ptr<std::uint8_t>(dy);
-        int dx = 0;
+        for (; tap < ytaps.size() && ytaps[tap].from < 4 * g + 4; ++tap) {
+            const AreaTap& t = ytaps[tap];
+            const float* row = rowSums + static_cast<std::size_t>(dw) * (t.from - 4 * g);
+            const bool next = t.to != prev;
+            if (next) {
+                write(prev);
+                prev = t.to;
+            }
+            int dx = 0;
 #ifdef __SSE2__
-        for (; dx + 4 <= dw; dx += 4) {
-            const __m128i v = _mm_cvtps_epi32(_mm_loadu_ps(sums + dx)); // to nearest, ties to even
-            const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128()));
-            std::memcpy(d + dx, &packed, 4);
-        }
+            const __m128 beta = _mm_set1_ps(t.alpha);
+            for (; dx + 4 <= dw; dx += 4) {
+                const __m128 part = _mm_mul_ps(beta, _mm_loadu_ps(row + dx));
+                _mm_storeu_ps(sums + dx, next ? part : _mm_add_ps(_mm_loadu_ps(sums + dx), part));
+            }
 #endif
-        for (; dx < dw; ++dx)
-            d[dx] = cv::saturate_cast<std::uint8_t>(sums[dx]);
-    };
-    int prev = ytaps.front().to;
-    std::fill(sums, sums + dw, 0.f);
-    for (const AreaTap& t : ytaps) {
-        const float* row = rowSums + static_cast<std::size_t>(dw) * t.from;
-        const bool next = t.to != prev;
-        if (next) {
-            write(prev);
-            prev = t.to;
+            for (; dx < dw; ++dx)
+                sums[dx] = next ? t.alpha * row[dx] : sums[dx] + t.alpha * row[dx];
         }
-        int dx = 0;
-#ifdef __SSE2__
-        const __m128 beta = _mm_set1_ps(t.alpha);
-        for (; dx + 4 <= dw; dx += 4) {
-            const __m128 part = _mm_mul_ps(beta, _mm_loadu_ps(row + dx));
-            _mm_storeu_ps(sums + dx, next ? part : _mm_add_ps(_mm_loadu_ps(sums + dx), part));
-        }
-#endif
-        for (; dx < dw; ++dx)
-            sums[dx] = next ? t.alpha * row[dx] : sums[dx] + t.alpha * row[dx];
     }
     write(prev);
 }
