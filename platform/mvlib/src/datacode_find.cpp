@@ -966,7 +966,7 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
         // and generated frames measured that no other look read, and cost a twentieth of
         // the search on photos without a symbol.
         if (here.empty()) {
-            const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1);
+            const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1, false);
             if (q.kind != Kind::DataMatrix || !frameWide(window))
                 readZxing(closed, q, pass == 1, wanted - out->size(), &here);
             if (here.empty() && q.kind == Kind::DataMatrix)

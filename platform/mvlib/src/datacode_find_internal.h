@@ -145,7 +145,9 @@ bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view);
 bool turned(const cv::Point2d quad[4], Kind kind);
 
 // Closes module gaps (dot-peened or ink-spread symbols) by growing the dark modules.
-cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted);
+// kept: the copy is the caller's; otherwise it lies on a buffer of the thread that the
+// next such call overwrites.
+cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted, bool kept = true);
 
 // A symbol seen at a slant or in perspective: its outline (quad, window pixels)
 // mapped onto an upright rectangle and read there, the corners mapped back into

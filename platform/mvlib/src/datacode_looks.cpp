@@ -18,6 +18,10 @@ namespace mv::dc {
 
 namespace {
 
+// The thread's buffers of scratch: a turned view, a copy with its gaps closed.
+constexpr int kTurnedScratch = 0, kClosedScratch = 1, kScratchSlots = 2;
+cv::Mat lookScratch(int slot, cv::Size size);
+
 std::string utf8ToLatin1(const std::string& utf8)
 {
     std::string out;
@@ -391,6 +395,22 @@ bool confirmFallback(Symbol* s)
 
 namespace {
 
+// A grey image of the given size on one of the thread's buffers (slot), grown only, for
+// a look's copy that no later look keeps: a fresh frame-sized block per look came from
+// the system in pages first touched, and freed gave them back. The next call for the slot
+// overwrites it.
+cv::Mat lookScratch(int slot, cv::Size size)
+{
+    thread_local std::vector<std::uint8_t> buffers[kScratchSlots];
+    std::vector<std::uint8_t>& b = buffers[slot];
+    if (size.width <= 0 || size.height <= 0)
+        return cv::Mat();
+    const std::size_t n = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    if (b.size() < n)
+        b.resize(n);
+    return cv::Mat(size, CV_8UC1, b.data());
+}
+
 // The dominant edge direction of win, measured once for the view (by whole blocks for a
 // Data Matrix, see edgeAngle).
 double viewAngle(const cv::Mat& win, TurnedView& v, bool wholeBlocks)
@@ -444,6 +464,9 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
         cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(win.cols / 2.0f, win.rows / 2.0f), angle, 1.0);
         rot.at<double>(0, 2) += (size.width - win.cols) / 2.0;
         rot.at<double>(1, 2) += (size.height - win.rows) / 2.0;
+        // A view no later look keeps is turned into the thread's copy (see lookScratch).
+        if (!view)
+            own.turned = lookScratch(kTurnedScratch, size);
         warpAffineReplicate(win, cv::Matx23d(rot), size, v.turned);
         cv::invertAffineTransform(rot, v.back);
     }
@@ -476,9 +499,9 @@ bool turned(const cv::Point2d quad[4], Kind kind)
 }
 
 // Closes module gaps (dot-peened or ink-spread symbols) by growing the dark modules.
-cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted)
+cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted, bool kept)
 {
-    cv::Mat out;
+    cv::Mat out = kept ? cv::Mat() : lookScratch(kClosedScratch, window.size());
     const cv::Mat k = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size));
     if (inverted)
         cv::dilate(window, out, k);
