@@ -93,12 +93,14 @@ bool confirmFallback(Symbol* s);
 // A window turned by its dominant edge direction (empty where that lies within 3
 // degrees of the axes), with the map back, for the pixels it was made from: both
 // polarities read the same turned copy. The direction, once measured (turnedByEdges),
-// is kept for the pixels it was measured on.
+// is kept for the pixels it was measured on. The copy lies on a buffer of the thread
+// that the next view turned takes over (generation tells whether it still holds it).
 struct TurnedView {
     const std::uint8_t* source = nullptr;
     cv::Size size;
     std::size_t step = 0;
     cv::Mat turned, back;
+    unsigned long generation = 0;
     const std::uint8_t* angleSource = nullptr;
     cv::Size angleSize;
     std::size_t angleStep = 0;

@@ -18,9 +18,10 @@ namespace mv::dc {
 
 namespace {
 
-// The thread's buffers of scratch: a turned view, a copy with its gaps closed.
+// The thread's buffers of scratch: turned views, a copy with its gaps closed.
 constexpr int kTurnedScratch = 0, kClosedScratch = 1, kScratchSlots = 2;
 cv::Mat lookScratch(int slot, cv::Size size);
+unsigned long scratchGeneration(int slot);
 
 std::string utf8ToLatin1(const std::string& utf8)
 {
@@ -395,20 +396,36 @@ bool confirmFallback(Symbol* s)
 
 namespace {
 
-// A grey image of the given size on one of the thread's buffers (slot), grown only, for
-// a look's copy that no later look keeps: a fresh frame-sized block per look came from
-// the system in pages first touched, and freed gave them back. The next call for the slot
-// overwrites it.
+struct ScratchSlot {
+    std::vector<std::uint8_t> pixels;
+    unsigned long generation = 0; // counts the copies handed out
+};
+
+ScratchSlot& scratchSlot(int slot)
+{
+    thread_local ScratchSlot slots[kScratchSlots];
+    return slots[slot];
+}
+
+// A grey image of the given size on one of the thread's buffers (slot), grown only, for a
+// look's copy: a fresh frame-sized block per look came from the system in pages first
+// touched, and freed gave them back. The next call for the slot overwrites it (a new
+// generation of the slot).
 cv::Mat lookScratch(int slot, cv::Size size)
 {
-    thread_local std::vector<std::uint8_t> buffers[kScratchSlots];
-    std::vector<std::uint8_t>& b = buffers[slot];
+    ScratchSlot& s = scratchSlot(slot);
+    ++s.generation;
     if (size.width <= 0 || size.height <= 0)
         return cv::Mat();
     const std::size_t n = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-    if (b.size() < n)
-        b.resize(n);
-    return cv::Mat(size, CV_8UC1, b.data());
+    if (s.pixels.size() < n)
+        s.pixels.resize(n);
+    return cv::Mat(size, CV_8UC1, s.pixels.data());
+}
+
+unsigned long scratchGeneration(int slot)
+{
+    return scratchSlot(slot).generation;
 }
 
 // The dominant edge direction of win, measured once for the view (by whole blocks for a
@@ -439,7 +456,10 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
 {
     TurnedView own;
     TurnedView& v = view ? *view : own;
-    if (!(v.source && v.source == win.data && v.size == win.size() && v.step == win.step[0])) {
+    // Every turned view lies on the thread's one copy (lookScratch): a view made since for
+    // other pixels took its place, and it is made again.
+    if (!(v.source && v.source == win.data && v.size == win.size() && v.step == win.step[0] &&
+          (v.turned.empty() || v.generation == scratchGeneration(kTurnedScratch)))) {
         const double angle = viewAngle(win, v, search.kind == Kind::DataMatrix);
         v.turned = cv::Mat();
         v.back = cv::Mat();
@@ -464,9 +484,8 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
         cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(win.cols / 2.0f, win.rows / 2.0f), angle, 1.0);
         rot.at<double>(0, 2) += (size.width - win.cols) / 2.0;
         rot.at<double>(1, 2) += (size.height - win.rows) / 2.0;
-        // A view no later look keeps is turned into the thread's copy (see lookScratch).
-        if (!view)
-            own.turned = lookScratch(kTurnedScratch, size);
+        v.turned = lookScratch(kTurnedScratch, size);
+        v.generation = scratchGeneration(kTurnedScratch);
         warpAffineReplicate(win, cv::Matx23d(rot), size, v.turned);
         cv::invertAffineTransform(rot, v.back);
     }
