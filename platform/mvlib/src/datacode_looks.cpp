@@ -307,6 +307,17 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     // library reads them, a symbol found again on a smaller one counted once, until the
     // count sought is read.
     thread_local std::vector<std::uint8_t> bits;
+    // The whole image's read comes first: room is reserved, untouched, for the largest copy
+    // the search's later looks read (a window turned within the square of the image's
+    // diagonal), so that growing on a turned view neither copies the image's bits nor
+    // leaves their pages behind.
+    if (whole) {
+        const std::size_t side = static_cast<std::size_t>(std::hypot(window.cols, window.rows)) + 2;
+        if (bits.capacity() < side * side) {
+            bits.clear();
+            bits.reserve(side * side);
+        }
+    }
     int left = static_cast<int>(std::clamp<std::size_t>(maxSymbols, 1, 255));
     ZXing::Results results;
     for (const cv::Mat& layer : layers) {
