@@ -511,3 +511,37 @@ TEST(DataCodeEdges, WholeImageReadIsTheLibrarysOwn)
     EXPECT_GE(read, 11);
     EXPECT_GE(downscaledOnly, 4);
 }
+
+TEST(DataCodeEdges, TurnedViewsTakeTurnsOnTheThreadsBuffer)
+{
+    // Two windows, each a Data Matrix turned far off the axes; every turned view lies on
+    // one buffer of the thread, so a look at the first window after the second's view was
+    // made must turn the first window again, not read the second's pixels.
+    auto window = [](const std::string& text, double angle) {
+        const ZXing::BitMatrix bits =
+            ZXing::MultiFormatWriter(ZXing::BarcodeFormat::DataMatrix).setMargin(2).encode(text, 0, 0);
+        const ZXing::Matrix<std::uint8_t> m = ZXing::ToMatrix<std::uint8_t>(bits);
+        cv::Mat symbol(m.height(), m.width(), CV_8UC1, const_cast<std::uint8_t*>(m.data()));
+        cv::resize(symbol, symbol, cv::Size(), 6, 6, cv::INTER_NEAREST);
+        const int side = static_cast<int>(std::hypot(symbol.cols, symbol.rows)) + 24;
+        cv::Mat img(side, side, CV_8UC1, cv::Scalar(255));
+        cv::Mat place = cv::getRotationMatrix2D(cv::Point2f(symbol.cols / 2.f, symbol.rows / 2.f), angle, 1.0);
+        place.at<double>(0, 2) += (img.cols - symbol.cols) / 2.0;
+        place.at<double>(1, 2) += (img.rows - symbol.rows) / 2.0;
+        cv::warpAffine(symbol, img, place, img.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+        return img;
+    };
+    const cv::Mat first = window("Zento first", 35), second = window("Zento second, longer", 55);
+    const mv::dc::Search q;
+    mv::dc::TurnedView firstView, secondView;
+    auto read = [&](const cv::Mat& win, mv::dc::TurnedView* view) {
+        std::vector<mv::dc::Symbol> out;
+        mv::dc::readZxingUpright(win, q, false, 1, &out, view);
+        return out.empty() ? std::string() : out.front().text;
+    };
+    EXPECT_EQ(read(first, &firstView), "Zento first");
+    EXPECT_EQ(read(second, &secondView), "Zento second, longer");
+    EXPECT_EQ(read(first, &firstView), "Zento first");
+    EXPECT_EQ(read(second, nullptr), "Zento second, longer");
+    EXPECT_EQ(read(first, &firstView), "Zento first");
+}
