@@ -55,14 +55,7 @@ CCodeReaderResultWidget::CCodeReaderResultWidget(const char* context, int gradeC
     m_pNotice->installEventFilter(this);
     // A reason longer than the rows are high (a German one beside the basic page) was
     // cut off at the pane's foot; it keeps the rows' height and scrolls there instead.
-    m_pNoticeScroll = new QScrollArea(this);
-    m_pNoticeScroll->setFrameShape(QFrame::NoFrame);
-    m_pNoticeScroll->setWidgetResizable(true);
-    m_pNoticeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pNoticeScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    m_pNoticeScroll->viewport()->setAutoFillBackground(false);
-    m_pNoticeScroll->setWidget(m_pNotice);
-    m_pNoticeScroll->hide();
+    m_pNoticeScroll = scrollBesideRows(this, m_pNotice);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(20, 0, 0, 0);
     box->addWidget(m_pTitleLabel, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -100,6 +93,19 @@ QLabel* CCodeReaderResultWidget::noticeBesideRows(QWidget* parent)
     notice->setSizePolicy(policy);
     notice->hide();
     return notice;
+}
+
+QScrollArea* CCodeReaderResultWidget::scrollBesideRows(QWidget* parent, QLabel* notice)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(notice);
+    scroll->hide();
+    return scroll;
 }
 
 CCodeReaderResultWidget::~CCodeReaderResultWidget() { XWUi::fw()->unregisterLanguageSwitch(this); }

@@ -40,6 +40,9 @@ public:
     // A wrapped notice (in the fail colour, hidden) that sits beside a result
     // table without making the results pane taller.
     static QLabel* noticeBesideRows(QWidget* parent);
+    // A frameless, hidden scroll area around such a notice: a reason longer than the
+    // rows are high scrolls beside them instead of losing its last lines.
+    static QScrollArea* scrollBesideRows(QWidget* parent, QLabel* notice);
     // Sets such a notice's least height to its lines' at its width, for a scroll
     // area around it; the text reader's view does the same.
     static void fitNoticeHeight(QLabel* notice);

@@ -85,14 +85,7 @@ void COCRResultWidget::init()
     m_pNotice->installEventFilter(this);
     // Where the pane is low the characters give way to their one row; the reason
     // beside them keeps that height too and scrolls, rather than lose its end.
-    m_pNoticeScroll = new QScrollArea(this);
-    m_pNoticeScroll->setFrameShape(QFrame::NoFrame);
-    m_pNoticeScroll->setWidgetResizable(true);
-    m_pNoticeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pNoticeScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    m_pNoticeScroll->viewport()->setAutoFillBackground(false);
-    m_pNoticeScroll->setWidget(m_pNotice);
-    m_pNoticeScroll->hide();
+    m_pNoticeScroll = CCodeReaderResultWidget::scrollBesideRows(this, m_pNotice);
 }
 
 void COCRResultWidget::initLayout()
