@@ -125,6 +125,15 @@ MV_TARGET_AVX2 inline long long laneSum(__m256i v)
 alignas(32) const std::int16_t kKeep[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                             0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
 
+// The sixteen samples a[i..i+15], those from m on (past the part) as 0.
+MV_TARGET_AVX2 inline __m256i samplesBefore(const std::int16_t* a, int i, int m)
+{
+    const __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    if (i + 16 <= m)
+        return av;
+    return _mm256_and_si256(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeep + 16 - (m - i))));
+}
+
 // The sum of a[i] b[i], i < m (at most 256), sixteen products at a time: each buffer
 // reads up to kPad samples past its m (their products are masked). |a b| <= 2040^2:
 // the sums of 256 fit 32 bits.
@@ -136,8 +145,7 @@ MV_TARGET_AVX2 long long dotAvx2(const std::int16_t* a, const std::int16_t* b, i
         acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
                                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
     if (i < m) {
-        const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeep + 16 - (m - i)));
-        const __m256i av = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), keep);
+        const __m256i av = samplesBefore(a, i, m);
         acc = _mm256_add_epi32(acc, _mm256_madd_epi16(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
     }
     return laneSum(acc);
@@ -150,9 +158,7 @@ MV_TARGET_AVX2 void partSumsAvx2(const std::int16_t* a, const std::int16_t* cons
     const __m256i ones = _mm256_set1_epi16(1);
     __m256i s = _mm256_setzero_si256(), ss = s, d0 = s, d1 = s, d2 = s;
     for (int i = 0; i < m; i += 16) {
-        __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        if (i + 16 > m)
-            av = _mm256_and_si256(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeep + 16 - (m - i))));
+        const __m256i av = samplesBefore(a, i, m);
         s = _mm256_add_epi32(s, _mm256_madd_epi16(av, ones));
         ss = _mm256_add_epi32(ss, _mm256_madd_epi16(av, av));
         d0 = _mm256_add_epi32(d0, _mm256_madd_epi16(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[0] + i))));
@@ -172,9 +178,7 @@ MV_TARGET_AVX2 void sumsAvx2(const std::int16_t* a, int m, long long* sa, long l
     const __m256i ones = _mm256_set1_epi16(1);
     __m256i s = _mm256_setzero_si256(), ss = _mm256_setzero_si256();
     for (int i = 0; i < m; i += 16) {
-        __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        if (i + 16 > m)
-            av = _mm256_and_si256(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeep + 16 - (m - i))));
+        const __m256i av = samplesBefore(a, i, m);
         s = _mm256_add_epi32(s, _mm256_madd_epi16(av, ones));
         ss = _mm256_add_epi32(ss, _mm256_madd_epi16(av, av));
     }
