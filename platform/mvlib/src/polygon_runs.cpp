@@ -30,7 +30,9 @@ struct Spans {
 
 // The 8-connected segment from a to b, walked from its left end (from a where
 // it is upright) one pixel a step along its longer extent; the error starts at
-// the longer extent less twice the shorter and decides each sideways step.
+// the longer extent less twice the shorter and decides each sideways step. A flat
+// segment's row is left after the steps that keep the error from going negative,
+// counted at once.
 void segmentSpans(cv::Point a, cv::Point b, Spans* s)
 {
     if (b.x < a.x)
@@ -39,22 +41,35 @@ void segmentSpans(cv::Point a, cv::Point b, Spans* s)
     const bool steep = dy > dx;
     const int major = steep ? dy : dx, minor = steep ? dx : dy;
     int err = major - 2 * minor;
-    int x = a.x, y = a.y, runLo = x, runHi = x;
+    int x = a.x, y = a.y;
+    if (!steep) {
+        int runLo = x;
+        for (int i = 0; i < major;) {
+            const int left = major - i;
+            const int q = err < 0 ? 0 : minor > 0 ? std::min(left, err / (2 * minor) + 1) : left;
+            x += q;
+            i += q;
+            if (q == left)
+                break;
+            err -= 2 * minor * q;
+            s->add(y, runLo, x);
+            ++x;
+            y += ySign;
+            ++i;
+            err += 2 * major - 2 * minor;
+            runLo = x;
+        }
+        s->add(y, runLo, x);
+        return;
+    }
     for (int i = 0; i < major; ++i) {
         const bool side = err < 0;
         err += side ? 2 * major - 2 * minor : -2 * minor;
-        const int nx = x + (steep ? (side ? 1 : 0) : 1);
-        const int ny = y + (steep ? ySign : (side ? ySign : 0));
-        if (ny != y) {
-            s->add(y, runLo, runHi);
-            runLo = runHi = nx;
-        } else {
-            runHi = nx;
-        }
-        x = nx;
-        y = ny;
+        s->add(y, x, x);
+        x += side ? 1 : 0;
+        y += ySign;
     }
-    s->add(y, runLo, runHi);
+    s->add(y, x, x);
 }
 
 // The scan-line fill: two chains of edges walked down from the first highest
@@ -168,11 +183,29 @@ void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vecto
         segmentSpans(v[(i + n - 1) % n], v[i], &s);
     fillSpans(v, n, width, &s);
     // Each row's spans in order, merged where they overlap or touch.
+    runs->reserve(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const std::size_t base = static_cast<std::size_t>(y) * s.per;
         int* lo = &s.lo[base];
         int* hi = &s.hi[base];
         const int m = s.count[static_cast<std::size_t>(y)];
+        // Mostly every span overlaps or touches the widest (the fill's): one run then.
+        if (m > 0) {
+            int w = 0, first = lo[0], last = hi[0];
+            for (int i = 1; i < m; ++i) {
+                if (hi[i] - lo[i] > hi[w] - lo[w])
+                    w = i;
+                first = std::min(first, lo[i]);
+                last = std::max(last, hi[i]);
+            }
+            bool one = true;
+            for (int i = 0; i < m && one; ++i)
+                one = lo[i] <= hi[w] + 1 && hi[i] >= lo[w] - 1;
+            if (one) {
+                runs->push_back({y, first, last});
+                continue;
+            }
+        }
         for (int i = 1; i < m; ++i)
             for (int j = i; j > 0 && lo[j - 1] > lo[j]; --j) {
                 std::swap(lo[j - 1], lo[j]);
