@@ -309,6 +309,7 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         std::int8_t state = 0; // 1 known, -1 not
         long long sb = 0;
         double inv = 0;
+        const std::int16_t* at = nullptr; // its first sample, where known
     };
     thread_local std::vector<Window> windowBuffer;
     thread_local unsigned fits = 0;
@@ -321,8 +322,8 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     const unsigned fit = lastFit;
     if (windows.size() < static_cast<std::size_t>(refN))
         windows.resize(static_cast<std::size_t>(refN));
+    const Window none{0, -1, 0, 0, nullptr};
     auto window = [&](int b0) -> const Window& {
-        static const Window none{0, -1, 0, 0};
         if (b0 < 0 || b0 >= refN)
             return none;
         Window& w = windows[static_cast<std::size_t>(b0)];
@@ -353,6 +354,7 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         w.state = 1;
         w.sb = sb;
         w.inv = vb > 0 ? 1.0 / std::sqrt(static_cast<double>(vb)) : 0.0;
+        w.at = b;
         return w;
     };
     // The best correlation of part k of the line with the middle profile shifted by s -
@@ -365,13 +367,8 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         const std::int16_t* a = line.data() + static_cast<std::size_t>(k) * partLen;
         // Shift index d (0..kShifts-1) takes the profile's window from base - d.
         const int base = partStart[k] - s + kShiftSteps;
-        // (a window's start within the known samples is never negative)
-        const auto windowAt = [&](int b0) {
-            const unsigned u = static_cast<unsigned>(b0);
-            return phase.data() + (u % kPhases) * phaseStride + u / kPhases;
-        };
         double c[kShifts];
-        bool have[kShifts] = {};
+        unsigned have = 0; // the shifts taken, a bit each
         long long sa = 0, saa = 0;
         // The three shifts about s, which every part weighs, summed with the part itself
         // (a window outside the known samples reads the part instead, and is not taken).
@@ -383,7 +380,7 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         if (vectors) {
             const std::int16_t* b[3];
             for (int j = 0; j < 3; ++j)
-                b[j] = nearWindow[j]->state > 0 ? windowAt(base - (kShiftSteps - 1 + j)) : a;
+                b[j] = nearWindow[j]->state > 0 ? nearWindow[j]->at : a;
             partSumsAvx2(a, b, partLen, &sa, &saa, near);
         } else
 #endif
@@ -394,22 +391,21 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
             }
             for (int j = 0; j < 3; ++j)
                 if (nearWindow[j]->state > 0)
-                    near[j] = dotOf(a, windowAt(base - (kShiftSteps - 1 + j)), partLen);
+                    near[j] = dotOf(a, nearWindow[j]->at, partLen);
         }
         const long long va = m * saa - sa * sa;
         const double inva = va > 0 ? 1.0 / std::sqrt(static_cast<double>(va)) : 0.0;
         for (int j = 0; j < 3; ++j) {
             const Window& w = *nearWindow[j];
             c[kShiftSteps - 1 + j] = w.state <= 0 ? -1.0 : static_cast<double>(m * near[j] - sa * w.sb) * inva * w.inv;
-            have[kShiftSteps - 1 + j] = true;
         }
+        have = 7u << (kShiftSteps - 1);
         auto take = [&](int d) {
-            have[d] = true;
-            const int b0 = base - d;
-            const Window& w = window(b0);
+            have |= 1u << d;
+            const Window& w = window(base - d);
             if (w.state <= 0)
                 return c[d] = -1.0;
-            const std::int16_t* b = windowAt(b0);
+            const std::int16_t* b = w.at;
 #ifdef MV_HAVE_X86_KERNELS
             const long long sab = vectors ? dotAvx2(a, b, partLen) : dotOf(a, b, partLen);
 #else
@@ -418,9 +414,10 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
             return c[d] = static_cast<double>(m * sab - sa * w.sb) * inva * w.inv;
         };
         int best = kShiftSteps;
-        for (int d : {kShiftSteps - 1, kShiftSteps + 1})
-            if (c[d] > c[best])
-                best = d;
+        if (c[kShiftSteps - 1] > c[best])
+            best = kShiftSteps - 1;
+        if (c[kShiftSteps + 1] > c[best])
+            best = kShiftSteps + 1;
         for (int dir = best < kShiftSteps ? -1 : 1; best != kShiftSteps && best + dir >= 0 && best + dir < kShifts;) {
             if (!(take(best + dir) > c[best]))
                 break;
@@ -428,7 +425,7 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         }
         if (!(c[best] >= kMatch)) {
             for (int d = 0; d < kShifts; ++d)
-                if (!have[d])
+                if (!(have >> d & 1))
                     take(d);
             for (int d = 0; d < kShifts; ++d)
                 if (c[d] > c[best] || (c[d] == c[best] && d < best))
