@@ -267,8 +267,44 @@ std::vector<long long> gradeLinearSymbol(const detail::Element& img, const Found
 
 // --- bar-code models ------------------------------------------------------------------------
 
+// The reader's settings that the model's parameters give (the code type's and the
+// start of a search are the search's own).
+linear::Settings paramSettings(const std::map<std::string, TupleValue>& params)
+{
+    linear::Settings s;
+    s.elementSizeMin = paramReal(params, "element_size_min", 2.0);
+    s.elementSizeMax = paramReal(params, "element_size_max", 8.0);
+    s.elementHeightMin = paramReal(params, "element_height_min", -1.0);
+    s.orientation = paramReal(params, "orientation", 0.0);
+    s.orientationTol = paramReal(params, "orientation_tol", 90.0);
+    s.measThresh = paramReal(params, "meas_thresh", 0.05);
+    s.measThreshAbs = paramReal(params, "meas_thresh_abs", 5.0);
+    s.maxDiffOrient = paramReal(params, "max_diff_orient", 10.0);
+    s.numScanlines = static_cast<int>(paramReal(params, "num_scanlines", 0));
+    s.minIdenticalScanlines = static_cast<int>(paramReal(params, "min_identical_scanlines", 0));
+    s.startStopLow = paramWord(params, "start_stop_tolerance", "high") == "low";
+    const std::string slanted = paramWord(params, "slanted", "false");
+    s.slanted = slanted == "true" ? 2 : (slanted == "auto" ? 1 : 0);
+    auto qz = params.find("quiet_zone");
+    if (qz != params.end()) {
+        if (qz->second.type() == TupleValue::String)
+            s.quietZone = qz->second.S() == "true" ? 1 : (qz->second.S() == "tolerant" ? 2 : 0);
+        else
+            s.quietZone = static_cast<int>(qz->second.I()) + 2;
+    }
+    s.checkChar = paramWord(params, "check_char", "absent") == "present";
+    s.composite = paramWord(params, "composite_code", "none") == "CC-A/B";
+    s.timeoutMs = paramReal(params, "timeout", -1.0);
+    s.maxSymbols = static_cast<int>(paramReal(params, "stop_after_result_num", 0));
+    return s;
+}
+
 struct BarCodeModel {
     std::map<std::string, TupleValue> params;
+    // What the parameters give the reader, taken whenever they are set rather than on
+    // every search.
+    linear::Settings settings;
+    bool persistent = false;
     std::vector<Found> results;
     bool timeoutOccurred = false;
 };
@@ -376,6 +412,8 @@ Herror setParams(BarCodeModel* model, const Tuple& names, const Tuple& values)
     if (!consistent(copy))
         return H_ERR_WPV;
     model->params = copy.params;
+    model->settings = paramSettings(model->params);
+    model->persistent = paramReal(model->params, "persistence", 0.0) >= 1.0;
     return H_MSG_TRUE;
 }
 
@@ -474,46 +512,6 @@ Herror clear_bar_code_model(const Tuple& barCodeHandle)
     return barCodeModels().remove(barCodeHandle) ? H_MSG_TRUE : H_ERR_HANDLE;
 }
 
-namespace {
-
-// The reader's settings from the model's parameters, for the code type.
-linear::Settings readerSettings(const std::map<std::string, TupleValue>& params, const CodeType& type,
-                                Clock::time_point start)
-{
-    linear::Settings s;
-    s.start = start;
-    s.format = type.format;
-    s.addOn = type.addOn;
-    s.own = type.own;
-    s.elementSizeMin = paramReal(params, "element_size_min", 2.0);
-    s.elementSizeMax = paramReal(params, "element_size_max", 8.0);
-    s.elementHeightMin = paramReal(params, "element_height_min", -1.0);
-    s.orientation = paramReal(params, "orientation", 0.0);
-    s.orientationTol = paramReal(params, "orientation_tol", 90.0);
-    s.measThresh = paramReal(params, "meas_thresh", 0.05);
-    s.measThreshAbs = paramReal(params, "meas_thresh_abs", 5.0);
-    s.maxDiffOrient = paramReal(params, "max_diff_orient", 10.0);
-    s.numScanlines = static_cast<int>(paramReal(params, "num_scanlines", 0));
-    s.minIdenticalScanlines = static_cast<int>(paramReal(params, "min_identical_scanlines", 0));
-    s.startStopLow = paramWord(params, "start_stop_tolerance", "high") == "low";
-    const std::string slanted = paramWord(params, "slanted", "false");
-    s.slanted = slanted == "true" ? 2 : (slanted == "auto" ? 1 : 0);
-    auto qz = params.find("quiet_zone");
-    if (qz != params.end()) {
-        if (qz->second.type() == TupleValue::String)
-            s.quietZone = qz->second.S() == "true" ? 1 : (qz->second.S() == "tolerant" ? 2 : 0);
-        else
-            s.quietZone = static_cast<int>(qz->second.I()) + 2;
-    }
-    s.checkChar = paramWord(params, "check_char", "absent") == "present";
-    s.composite = paramWord(params, "composite_code", "none") == "CC-A/B";
-    s.timeoutMs = paramReal(params, "timeout", -1.0);
-    s.maxSymbols = static_cast<int>(paramReal(params, "stop_after_result_num", 0));
-    return s;
-}
-
-} // namespace
-
 Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& barCodeHandle, const Tuple& codeType,
                      Tuple* decodedDataStrings)
 {
@@ -533,12 +531,17 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
     model->timeoutOccurred = false;
     if (type->format == ZXing::BarcodeFormat::None && type->own == linear::OwnCode::None)
         return H_ERR_NOT_AVAILABLE;
-    std::map<std::string, TupleValue> params;
+    linear::Settings s;
+    bool persistent = false;
     {
         std::lock_guard<std::mutex> lock(barCodeModels().mutex());
-        params = model->params;
+        s = model->settings;
+        persistent = model->persistent;
     }
-    const linear::Settings s = readerSettings(params, *type, start);
+    s.start = start;
+    s.format = type->format;
+    s.addOn = type->addOn;
+    s.own = type->own;
 
     // The domain's bounding box; pixels outside the domain are unknown to the reader.
     int r0, c0, r1, c1;
@@ -590,7 +593,7 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
         f.moduleWidth = sym.module;
         found.push_back(f);
     }
-    if (paramReal(params, "persistence", 0.0) >= 1.0)
+    if (persistent)
         for (Found& f : found)
             f.grades = gradeLinearSymbol(*img, f, quietZonesOf(type->name));
     if (outcome.timedOut || timedOut(start, s.timeoutMs)) {
