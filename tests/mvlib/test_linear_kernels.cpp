@@ -268,6 +268,10 @@ TEST(LinearLineSteps, EveryLevelGivesTheSumPerPixel)
                                                                level);
                         };
                         EXPECT_EQ(steps(HUGE_VAL), whole) << a << " deg, " << n << " px, level " << static_cast<int>(level);
+                        // The same sum where the way is chosen once for the direction.
+                        const mv::linear::scan::LineSteps direction(*img, dx, dy, level);
+                        EXPECT_EQ(direction.sum(x0, y0, xb, yb, tdx.data(), tdy.data(), n, LLONG_MAX), want)
+                            << a << " deg, " << n << " px, level " << static_cast<int>(level);
                         // Compared with a limit, the line passes it exactly when its whole mean does.
                         for (double above : {0.5 * whole, whole, 0.99 * whole})
                             EXPECT_EQ(steps(above) > above, whole > above)

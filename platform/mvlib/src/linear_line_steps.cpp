@@ -260,6 +260,35 @@ double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy
     return static_cast<double>(lineStepSum(grey, x0, y0, dx, dy, tdx, tdy, n, stepLimit(above, n), level)) / (n - 1);
 }
 
+LineSteps::LineSteps(const cv::Mat& grey, double dx, double dy, SimdLevel level)
+    : m_grey(grey), m_level(level)
+{
+    // (as lineStepSum chooses for each line)
+    m_rows = level != SimdLevel::Scalar && std::fabs(dx) <= 1 - 1e-6 && std::fabs(dy) + (1 - std::fabs(dx)) <= 1.0 / 16;
+#ifdef MV_HAVE_X86_KERNELS
+    m_gather = !m_rows && level == SimdLevel::Avx2;
+#endif
+}
+
+long long LineSteps::sum(double x0, double y0, double xEnd, double yEnd, const double* tdx, const double* tdy, int n,
+                         long long limit) const
+{
+    if (m_rows)
+        return stepSumRows(m_grey, x0, y0, tdx, tdy, n, limit);
+#ifdef MV_HAVE_X86_KERNELS
+    if (m_gather) {
+        // (x0 + tdx[0] is x0: tdx[0] is nought)
+        const int xa = static_cast<int>(x0), xb = static_cast<int>(xEnd);
+        const int ya = static_cast<int>(y0), yb = static_cast<int>(yEnd);
+        const std::size_t last = static_cast<std::size_t>(std::max(ya, yb)) * m_grey.step[0] +
+                                 static_cast<std::size_t>(std::max(xa, xb)) + 3;
+        if (last < static_cast<std::size_t>(m_grey.datalimit - m_grey.data))
+            return gatherSteps(m_grey.data, x0, y0, tdx, tdy, n, static_cast<int>(m_grey.step[0]), limit);
+    }
+#endif
+    return stepSum(m_grey, x0, y0, tdx, tdy, n, limit, m_level);
+}
+
 long long lineStepSum(const cv::Mat& grey, double x0, double y0, double dx, double dy, const double* tdx,
                       const double* tdy, int n, long long limit, SimdLevel level)
 {

@@ -23,6 +23,22 @@ double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy
 long long lineStepSum(const cv::Mat& grey, double x0, double y0, double dx, double dy, const double* tdx,
                       const double* tdy, int n, long long limit, SimdLevel level);
 
+// lineStepSum for the lines of one direction (dx, dy), its way of taking them chosen once
+// for all of them: the same sums.
+class LineSteps
+{
+public:
+    LineSteps(const cv::Mat& grey, double dx, double dy, SimdLevel level);
+    // lineStepSum of the line from (x0, y0) to (xEnd, yEnd) = (x0 + tdx[n - 1], y0 + tdy[n - 1]).
+    long long sum(double x0, double y0, double xEnd, double yEnd, const double* tdx, const double* tdy, int n,
+                  long long limit) const;
+
+private:
+    const cv::Mat& m_grey;
+    SimdLevel m_level;
+    bool m_rows = false, m_gather = false;
+};
+
 // The least whole sum of n - 1 steps whose mean lies above `above` (LLONG_MAX for none):
 // a mean lies above it exactly where its sum reaches this.
 long long stepLimit(double above, int n);

@@ -79,7 +79,7 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
         tdx[t] = t * dx;
         tdy[t] = t * dy;
     }
-    const SimdLevel level = simd_level();
+    const LineSteps lineSteps(grey, dx, dy, simd_level());
     // The line at offset v: its whole sum of steps over n - 1 (or a partial one at or past
     // limit) where it lies inside the image and in the mask all along; else -1 and its
     // mean in *mean.
@@ -101,7 +101,7 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
                                  static_cast<std::size_t>(static_cast<int>(x0 + tdx[t]))] != 0;
                 }
                 if (all)
-                    return lineStepSum(grey, x0, y0, dx, dy, tdx, tdy, n, limit, level);
+                    return lineSteps.sum(x0, y0, xb, yb, tdx, tdy, n, limit);
             }
         }
         long long sum = 0;
