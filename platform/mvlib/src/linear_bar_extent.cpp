@@ -262,9 +262,14 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     // Without a mask, the known samples of each phase are one stretch, lo to hi: its ends
     // found by halving from the middle, the symbol's centre.
     int lo[kPhases] = {0, 0, 0, 0}, hi[kPhases] = {0, 0, 0, 0};
+    // Those samples are taken as the windows ask for them (doneLo to doneHi so far): the
+    // lines' parts lie in the middle half of the profile unless the bars lean far.
+    FixedLine phaseLine[kPhases];
+    int doneLo[kPhases] = {0, 0, 0, 0}, doneHi[kPhases] = {0, 0, 0, 0};
     for (int r = 0; r < kPhases; ++r) {
         const int count = (refN - r + kPhases - 1) / kPhases;
         const FixedLine l = fixedLine(cx, cy, refFrom + static_cast<double>(r) / kPhases, 1.0);
+        phaseLine[r] = l;
         std::int16_t* ph = phase.data() + r * phaseStride;
         if (hasKnown) {
             for (int j = 0; j < count; ++j)
@@ -290,7 +295,6 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
             (within(l, at) ? in : out) = at;
         }
         hi[r] = out;
-        sampleLine(l, lo[r], hi[r], ph);
     }
     auto refIndex = [&](double u) { return static_cast<int>(std::lround((u - refFrom) * kPhases)); };
     const int partLen = n / kParts;
@@ -298,6 +302,35 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     int partStart[kParts];
     for (int k = 0; k < kParts; ++k)
         partStart[k] = refIndex(u0 + k * partLen);
+    // Samples j0 .. j1 - 1 of phase r (within lo to hi) taken, where not yet, a stretch of
+    // at least kStretch at a time.
+    constexpr int kStretch = 64;
+    const auto takePhase = [&](int r, int j0, int j1) {
+        std::int16_t* ph = phase.data() + r * phaseStride;
+        if (doneLo[r] == doneHi[r]) {
+            sampleLine(phaseLine[r], j0, j1, ph);
+            doneLo[r] = j0;
+            doneHi[r] = j1;
+            return;
+        }
+        if (j0 < doneLo[r]) {
+            const int from = std::max(lo[r], std::min(j0, doneLo[r] - kStretch));
+            sampleLine(phaseLine[r], from, doneLo[r], ph);
+            doneLo[r] = from;
+        }
+        if (j1 > doneHi[r]) {
+            const int to = std::min(hi[r], std::max(j1, doneHi[r] + kStretch));
+            sampleLine(phaseLine[r], doneHi[r], to, ph);
+            doneHi[r] = to;
+        }
+    };
+    // At first the samples of the parts' windows at the shifts about none.
+    for (int r = 0; r < kPhases && !hasKnown; ++r) {
+        const int j0 = std::max(lo[r], (partStart[0] - 2 * kShiftSteps) / kPhases - 1);
+        const int j1 = std::min(hi[r], (partStart[kParts - 1] + 2 * kShiftSteps) / kPhases + partLen + 2);
+        if (j0 < j1)
+            takePhase(r, j0, j1);
+    }
     if (line.size() < static_cast<std::size_t>(n + kPad))
         line.resize(static_cast<std::size_t>(n + kPad));
     // (the vector sums take up to 256 samples)
@@ -335,10 +368,13 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         if (!hasKnown ? j0 < lo[r] || j0 + partLen > hi[r] : j0 + partLen > phaseLen)
             return w;
         const std::size_t at = r * phaseStride + static_cast<std::size_t>(j0);
-        if (hasKnown)
+        if (hasKnown) {
             for (int i = 0; i < partLen; ++i)
                 if (!refKnown[at + static_cast<std::size_t>(i)])
                     return w;
+        } else {
+            takePhase(r, j0, j0 + partLen);
+        }
         const std::int16_t* b = phase.data() + at;
         long long sb = 0, sbb = 0;
 #ifdef MV_HAVE_X86_KERNELS
