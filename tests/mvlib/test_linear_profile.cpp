@@ -184,6 +184,53 @@ TEST(LinearProfile, SlantedLinesAlikeAtEveryVectorLevel)
     mv::set_simd_limit(before);
 }
 
+// Edges alike at every vector level: bars of random widths and greys under noise, every
+// sample known, known in one stretch between unknown ends, or with holes; lengths about
+// the kernels' eight samples.
+TEST(LinearProfile, EdgesAlikeAtEveryVectorLevel)
+{
+    const mv::SimdLevel before = mv::set_simd_limit(mv::SimdLevel::Avx2);
+    const mv::SimdLevel top = mv::simd_level();
+    std::mt19937 rng(23);
+    for (int line = 0; line < 90; ++line) {
+        const int n = 8 + static_cast<int>(rng() % (line % 3 == 0 ? 24 : 600));
+        Profile p;
+        p.v.resize(static_cast<std::size_t>(n));
+        p.ok.assign(static_cast<std::size_t>(n), 1);
+        float grey = 0;
+        for (int i = 0, left = 0; i < n; ++i, --left) {
+            if (left <= 0) {
+                left = 1 + static_cast<int>(rng() % 7);
+                grey = static_cast<float>(20 + rng() % 220);
+            }
+            p.v[static_cast<std::size_t>(i)] = grey + static_cast<float>(rng() % 7) / 3.0f;
+        }
+        const int a = static_cast<int>(rng() % static_cast<unsigned>(n)), b = static_cast<int>(rng() % static_cast<unsigned>(n));
+        if (line % 3 == 1) // unknown before a and after b
+            for (int i = 0; i < n; ++i)
+                p.ok[static_cast<std::size_t>(i)] = i >= std::min(a, b) && i <= std::max(a, b);
+        else if (line % 3 == 2) // a hole
+            for (int i = std::min(a, b); i <= std::min(std::max(a, b), std::min(a, b) + 9); ++i)
+                p.ok[static_cast<std::size_t>(i)] = 0;
+        mv::linear::Settings s;
+        s.measThreshAbs = 2 + line % 9;
+        std::vector<std::vector<mv::linear::scan::Elem>> got;
+        for (int level = 0; level <= static_cast<int>(top); ++level) {
+            mv::set_simd_limit(static_cast<mv::SimdLevel>(level));
+            got.push_back(mv::linear::scan::binariseEdges(p, s));
+        }
+        for (std::size_t level = 1; level < got.size(); ++level) {
+            ASSERT_EQ(got[level].size(), got[0].size()) << line << " level " << level;
+            for (std::size_t e = 0; e < got[0].size(); ++e) {
+                EXPECT_EQ(got[level][e].a, got[0][e].a) << line << " " << e;
+                EXPECT_EQ(got[level][e].b, got[0][e].b) << line << " " << e;
+                EXPECT_EQ(got[level][e].kind, got[0][e].kind) << line << " " << e;
+            }
+        }
+    }
+    mv::set_simd_limit(before);
+}
+
 // Bars of random widths and greys under noise, with unknown stretches and flat parts
 // whose range lies about the threshold: every sample's side of the band is decided
 // as defined at every vector level, the crossings placed alike.

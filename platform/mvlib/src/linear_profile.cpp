@@ -357,6 +357,32 @@ void sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, dou
 }
 
 
+namespace {
+
+#ifdef MV_HAVE_X86_KERNELS
+// binariseEdges' smoothing of v[i - 1..i + 1] into sm[i] from i on while eight reach to
+// b, in the same float operations; returns the first i left.
+MV_TARGET_AVX2 int smoothAvx2(const float* v, float* sm, int i, int b)
+{
+    const __m256 quarter = _mm256_set1_ps(0.25f), half = _mm256_set1_ps(0.5f);
+    for (; i + 8 <= b; i += 8)
+        _mm256_storeu_ps(sm + i, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(quarter, _mm256_loadu_ps(v + i - 1)),
+                                                             _mm256_mul_ps(half, _mm256_loadu_ps(v + i))),
+                                               _mm256_mul_ps(quarter, _mm256_loadu_ps(v + i + 1))));
+    return i;
+}
+
+// Its central differences of sm into d, the same way.
+MV_TARGET_AVX2 int differAvx2(const float* sm, float* d, int i, int b)
+{
+    for (; i + 8 <= b; i += 8)
+        _mm256_storeu_ps(d + i, _mm256_sub_ps(_mm256_loadu_ps(sm + i + 1), _mm256_loadu_ps(sm + i - 1)));
+    return i;
+}
+#endif
+
+} // namespace
+
 // Elements from the edges of the profile: local extrema of the derivative whose
 // amplitude passes the thresholds, alternating in sign.
 std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
@@ -392,14 +418,27 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     std::size_t knownCount = 0;
     if (one) {
         const int a = std::max(1, lo + 1), b = std::max(a, std::min(n - 1, hi - 1));
+#ifdef MV_HAVE_X86_KERNELS
+        const bool avx2 = simd_level() == SimdLevel::Avx2;
+#endif
         std::copy(v, v + a, sm);
-        for (int i = a; i < b; ++i)
+        int i = a;
+#ifdef MV_HAVE_X86_KERNELS
+        if (avx2)
+            i = smoothAvx2(v, sm, i, b);
+#endif
+        for (; i < b; ++i)
             sm[i] = 0.25f * v[i - 1] + 0.5f * v[i] + 0.25f * v[i + 1];
         std::copy(v + b, v + n, sm + b);
         known = sm + lo;
         knownCount = static_cast<std::size_t>(hi - lo);
         std::fill(d, d + a, 0.f);
-        for (int i = a; i < b; ++i)
+        i = a;
+#ifdef MV_HAVE_X86_KERNELS
+        if (avx2)
+            i = differAvx2(sm, d, i, b);
+#endif
+        for (; i < b; ++i)
             d[i] = sm[i + 1] - sm[i - 1];
         std::fill(d + b, d + n, 0.f);
     } else {
@@ -430,10 +469,10 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     float least = static_cast<float>(thr);
     if (static_cast<double>(least) < thr)
         least = std::nextafter(least, HUGE_VALF);
-    const auto take = [&](int i) {
+    // (the difference at a peak: at least thr, at least the one before it and more than
+    // the one after it)
+    const auto takePeak = [&](int i) {
         const double a = std::fabs(d[i]);
-        if (a < thr || a < std::fabs(d[i - 1]) || a <= std::fabs(d[i + 1]))
-            return;
         const double l = std::fabs(d[i - 1]), r = std::fabs(d[i + 1]);
         const double den = l - 2 * a + r;
         const double off = den != 0 ? std::clamp(0.5 * (l - r) / den, -0.5, 0.5) : 0.0;
@@ -444,6 +483,11 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
             return;
         }
         edges[edgeCount++] = e;
+    };
+    const auto take = [&](int i) {
+        const double a = std::fabs(d[i]);
+        if (!(a < thr || a < std::fabs(d[i - 1]) || a <= std::fabs(d[i + 1])))
+            takePeak(i);
     };
     int at = 2;
 #ifdef __SSE2__
@@ -457,7 +501,7 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
             unsigned peaks = static_cast<unsigned>(
                 _mm_movemask_ps(_mm_and_ps(_mm_and_ps(_mm_cmpge_ps(a, floor), _mm_cmpge_ps(a, l)), _mm_cmpgt_ps(a, r))));
             for (; peaks; peaks &= peaks - 1)
-                take(at + __builtin_ctz(peaks));
+                takePeak(at + __builtin_ctz(peaks));
         }
     }
 #endif
