@@ -61,21 +61,40 @@ inline long long dotOf(const std::int16_t* a, const std::int16_t* b, int m)
 }
 
 #ifdef MV_HAVE_X86_KERNELS
-// sampleFixed eight samples at a time, each sample's two pixel pairs gathered as two
-// 4-byte words: the caller makes sure the last word read, 3 bytes past a pixel, lies
-// inside the buffer and that the positions fit 32 bits.
+// Eight samples at the 16.16 positions x, y as sampleAt takes them (kMid less), as 32-bit
+// lanes: each sample's two pixel pairs gathered as two 4-byte words, from the row of its
+// pixel (top) and the row below (below) at y * step + x.
+MV_TARGET_AVX2 inline __m256i fixedSamples(const int* top, const int* below, __m256i x, __m256i y, __m256i step)
+{
+    const __m256i low = _mm256_set1_epi32(255), whole = _mm256_set1_epi32(256), eight = _mm256_set1_epi32(8);
+    const __m256i half = _mm256_set1_epi32(128), mid = _mm256_set1_epi32(kMid);
+    // Bytes 0 and 1 of each word as the two 16-bit halves of it.
+    const __m256i pairs = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
+                                           5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(x, 8), low);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(y, 8), low);
+    const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 16), step), _mm256_srli_epi32(x, 16));
+    const __m256i a = _mm256_shuffle_epi8(_mm256_i32gather_epi32(top, offset, 1), pairs);
+    const __m256i b = _mm256_shuffle_epi8(_mm256_i32gather_epi32(below, offset, 1), pairs);
+    // (256 - f, f) as the two halves of each word.
+    const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(whole, fx), _mm256_slli_epi32(fx, 16));
+    const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(whole, fy), _mm256_slli_epi32(fy, 16));
+    const __m256i t = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(a, wx), eight), 4);
+    const __m256i u = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(b, wx), eight), 4);
+    const __m256i v = _mm256_madd_epi16(_mm256_or_si256(t, _mm256_slli_epi32(u, 16)), wy);
+    return _mm256_sub_epi32(_mm256_srli_epi32(_mm256_add_epi32(v, half), 8), mid);
+}
+
+// sampleFixed sixteen and eight samples at a time (fixedSamples): the caller makes sure
+// the last word read, 3 bytes past a pixel, lies inside the buffer and that the
+// positions fit 32 bits.
 MV_TARGET_AVX2 void sampleFixedAvx2(const cv::Mat& grey, const FixedLine& l, int first, int end, std::int16_t* out)
 {
     const int* top = reinterpret_cast<const int*>(grey.data);
     const int* below = reinterpret_cast<const int*>(grey.data + grey.step[0]);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i dx = _mm256_set1_epi32(static_cast<int>(l.dx)), dy = _mm256_set1_epi32(static_cast<int>(l.dy));
-    const __m256i step = _mm256_set1_epi32(static_cast<int>(grey.step[0])), low = _mm256_set1_epi32(255);
-    const __m256i whole = _mm256_set1_epi32(256), eight = _mm256_set1_epi32(8), half = _mm256_set1_epi32(128);
-    const __m256i mid = _mm256_set1_epi32(kMid);
-    // Bytes 0 and 1 of each word as the two 16-bit halves of it.
-    const __m256i pairs = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
-                                           5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    const __m256i step = _mm256_set1_epi32(static_cast<int>(grey.step[0]));
     if (end - first < 8) {
         sampleFixed(grey, l, first, end, out);
         return;
@@ -86,28 +105,29 @@ MV_TARGET_AVX2 void sampleFixedAvx2(const cv::Mat& grey, const FixedLine& l, int
     const __m256i dx8 = _mm256_slli_epi32(dx, 3), dy8 = _mm256_slli_epi32(dy, 3);
     __m256i k = _mm256_add_epi32(_mm256_set1_epi32(first), lanes);
     __m256i x = _mm256_add_epi32(x0, _mm256_mullo_epi32(k, dx)), y = _mm256_add_epi32(y0, _mm256_mullo_epi32(k, dy));
-    // The last eight end at end: where the count is no multiple of eight they take some
-    // samples again, alike.
-    for (int i = first; i < end; i += 8, x = _mm256_add_epi32(x, dx8), y = _mm256_add_epi32(y, dy8)) {
+    // Sixteen at a time, packed and stored together.
+    int i = first;
+    for (; i + 16 <= end; i += 16) {
+        const __m256i s0 = fixedSamples(top, below, x, y, step);
+        x = _mm256_add_epi32(x, dx8);
+        y = _mm256_add_epi32(y, dy8);
+        const __m256i s1 = fixedSamples(top, below, x, y, step);
+        x = _mm256_add_epi32(x, dx8);
+        y = _mm256_add_epi32(y, dy8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_permute4x64_epi64(_mm256_packs_epi32(s0, s1), 0xD8));
+    }
+    // Then eight at a time, the last eight ending at end: where the count is no multiple
+    // of eight they take some samples again, alike.
+    for (; i < end; i += 8, x = _mm256_add_epi32(x, dx8), y = _mm256_add_epi32(y, dy8)) {
         if (i + 8 > end) {
             i = end - 8;
             k = _mm256_add_epi32(_mm256_set1_epi32(i), lanes);
             x = _mm256_add_epi32(x0, _mm256_mullo_epi32(k, dx));
             y = _mm256_add_epi32(y0, _mm256_mullo_epi32(k, dy));
         }
-        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(x, 8), low);
-        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(y, 8), low);
-        const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 16), step), _mm256_srli_epi32(x, 16));
-        const __m256i a = _mm256_shuffle_epi8(_mm256_i32gather_epi32(top, offset, 1), pairs);
-        const __m256i b = _mm256_shuffle_epi8(_mm256_i32gather_epi32(below, offset, 1), pairs);
-        // (256 - f, f) as the two halves of each word.
-        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(whole, fx), _mm256_slli_epi32(fx, 16));
-        const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(whole, fy), _mm256_slli_epi32(fy, 16));
-        const __m256i t = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(a, wx), eight), 4);
-        const __m256i u = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(b, wx), eight), 4);
-        const __m256i v = _mm256_madd_epi16(_mm256_or_si256(t, _mm256_slli_epi32(u, 16)), wy);
-        const __m256i s = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_add_epi32(v, half), 8), mid);
-        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(s, s), 0x08);
+        const __m256i s8 = fixedSamples(top, below, x, y, step);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(s8, s8), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
     }
 }
