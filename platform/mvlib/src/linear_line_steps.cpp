@@ -37,32 +37,51 @@ MV_TARGET_AVX2 void offsetsAvx2(double x0, double y0, const double* tdx, const d
         at[i] = static_cast<int>(y0 + tdy[t]) * step + static_cast<int>(x0 + tdx[t]);
     }
 }
-// The sum of the steps of the n pixels (the first's step 0), eight at a time by gathers
-// of the four bytes from each on (the caller makes sure the last of them lies inside the
-// buffer), until it reaches limit: then that partial sum. The same offsets as
-// offsetsAvx2's.
+// The eight pixels (int)(x0 + tdx[j]), (int)(y0 + tdy[j]), j < 8, as the low eight bytes:
+// one gather of the four bytes from each on.
+MV_TARGET_AVX2 inline __m128i eightPixels(const std::uint8_t* g, __m256d vx0, __m256d vy0, const double* tdx,
+                                          const double* tdy, __m128i vstep)
+{
+    // The first byte of each word, four to a lane; then the two lanes' four side by side.
+    const __m256i first = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
+                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i join = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
+    const __m128i xa = _mm256_cvttpd_epi32(_mm256_add_pd(vx0, _mm256_loadu_pd(tdx)));
+    const __m128i ya = _mm256_cvttpd_epi32(_mm256_add_pd(vy0, _mm256_loadu_pd(tdy)));
+    const __m128i xb = _mm256_cvttpd_epi32(_mm256_add_pd(vx0, _mm256_loadu_pd(tdx + 4)));
+    const __m128i yb = _mm256_cvttpd_epi32(_mm256_add_pd(vy0, _mm256_loadu_pd(tdy + 4)));
+    const __m256i at =
+        _mm256_set_m128i(_mm_add_epi32(_mm_mullo_epi32(yb, vstep), xb), _mm_add_epi32(_mm_mullo_epi32(ya, vstep), xa));
+    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g), at, 1);
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, first), join));
+}
+
+// The sum of the steps of the n pixels (the first's step 0), sixteen and then eight at a
+// time by gathers of the four bytes from each on (the caller makes sure the last of them
+// lies inside the buffer), until it reaches limit: then that partial sum. The same
+// offsets as offsetsAvx2's.
 MV_TARGET_AVX2 long long gatherSteps(const std::uint8_t* g, double x0, double y0, const double* tdx, const double* tdy,
                                      int n, int step, long long limit)
 {
     const __m256d vx0 = _mm256_set1_pd(x0), vy0 = _mm256_set1_pd(y0);
     const __m128i vstep = _mm_set1_epi32(step);
-    // The first byte of each word, four to a lane; then the two lanes' four side by side.
-    const __m256i first = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
-                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m256i join = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
     std::uint64_t prev = g[static_cast<int>(y0 + tdy[0]) * step + static_cast<int>(x0 + tdx[0])];
     long long sum = 0;
     int t = 0;
+    // Sixteen pixels at a time, each against the one before it, the sum tested once.
+    for (; t + 16 <= n; t += 16) {
+        const __m128i cur = _mm_unpacklo_epi64(eightPixels(g, vx0, vy0, tdx + t, tdy + t, vstep),
+                                               eightPixels(g, vx0, vy0, tdx + t + 8, tdy + t + 8, vstep));
+        const __m128i before = _mm_or_si128(_mm_slli_si128(cur, 1), _mm_cvtsi64_si128(static_cast<long long>(prev)));
+        const __m128i d = _mm_sad_epu8(cur, before);
+        sum += _mm_cvtsi128_si64(d) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(d, d));
+        prev = static_cast<std::uint64_t>(_mm_extract_epi8(cur, 15));
+        if (sum >= limit)
+            return sum;
+    }
     for (; t + 8 <= n; t += 8) {
-        const __m128i xa = _mm256_cvttpd_epi32(_mm256_add_pd(vx0, _mm256_loadu_pd(tdx + t)));
-        const __m128i ya = _mm256_cvttpd_epi32(_mm256_add_pd(vy0, _mm256_loadu_pd(tdy + t)));
-        const __m128i xb = _mm256_cvttpd_epi32(_mm256_add_pd(vx0, _mm256_loadu_pd(tdx + t + 4)));
-        const __m128i yb = _mm256_cvttpd_epi32(_mm256_add_pd(vy0, _mm256_loadu_pd(tdy + t + 4)));
-        const __m256i at = _mm256_set_m128i(_mm_add_epi32(_mm_mullo_epi32(yb, vstep), xb),
-                                            _mm_add_epi32(_mm_mullo_epi32(ya, vstep), xa));
-        const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g), at, 1);
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, first), join);
-        const std::uint64_t cur = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(bytes)));
+        const std::uint64_t cur =
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(eightPixels(g, vx0, vy0, tdx + t, tdy + t, vstep)));
         // Each of the eight pixels against the one before it.
         const __m128i d = _mm_sad_epu8(_mm_cvtsi64_si128(static_cast<long long>(cur)),
                                        _mm_cvtsi64_si128(static_cast<long long>((cur << 8) | prev)));
