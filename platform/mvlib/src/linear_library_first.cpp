@@ -60,12 +60,11 @@ MV_TARGET_AVX2 inline __m256i bandPixels(const std::uint8_t* at)
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
 }
 
-// Sixteen words as double words, positions 0-7 in out[0] and 8-15 in out[1], in order.
-MV_TARGET_AVX2 inline void bandWiden(__m256i v, __m256i* out)
+// Sixteen sums, positions 0-3 and 8-11 in v[0] and 4-7 and 12-15 in v[1], stored in order.
+MV_TARGET_AVX2 inline void bandStore(std::int32_t* to, const __m256i* v)
 {
-    const __m256i q = _mm256_permute4x64_epi64(v, 0xD8), zero = _mm256_setzero_si256();
-    out[0] = _mm256_unpacklo_epi16(q, zero);
-    out[1] = _mm256_unpackhi_epi16(q, zero);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_permute2x128_si256(v[0], v[1], 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 8), _mm256_permute2x128_si256(v[0], v[1], 0x31));
 }
 
 // The band tensor's sums of rows k0..k1 at the positions a + i, sixteen at a time from i
@@ -90,26 +89,31 @@ MV_TARGET_AVX2 std::size_t bandRowsAvx2(const cv::Mat& grey, int a, int k0, int 
             h[r - k0 + 1] = _mm256_add_epi16(_mm256_add_epi16(m, p), _mm256_add_epi16(c, c));
             d[r - k0 + 1] = _mm256_sub_epi16(p, m);
         }
+        // Two rows' responses side by side at each position, so that one product-sum takes
+        // both: lanes 0-3 and 8-11 in s[0], 4-7 and 12-15 in s[1] (a row of an odd band
+        // pairs with nought).
         const __m256i zero = _mm256_setzero_si256();
         __m256i sxx[2] = {zero, zero}, syy[2] = {zero, zero}, sxy[2] = {zero, zero};
-        for (int k = k0; k <= k1; ++k) {
+        for (int k = k0; k <= k1; k += 2) {
             const int j = k - k0 + 1;
             const __m256i gx = _mm256_add_epi16(_mm256_add_epi16(d[j - 1], d[j + 1]), _mm256_add_epi16(d[j], d[j]));
             const __m256i gy = _mm256_sub_epi16(h[j + 1], h[j - 1]);
-            __m256i gxs[2], gys[2];
-            bandWiden(gx, gxs);
-            bandWiden(gy, gys);
+            __m256i gx2 = zero, gy2 = zero;
+            if (k < k1) {
+                gx2 = _mm256_add_epi16(_mm256_add_epi16(d[j], d[j + 2]), _mm256_add_epi16(d[j + 1], d[j + 1]));
+                gy2 = _mm256_sub_epi16(h[j + 2], h[j]);
+            }
+            const __m256i xs[2] = {_mm256_unpacklo_epi16(gx, gx2), _mm256_unpackhi_epi16(gx, gx2)};
+            const __m256i ys[2] = {_mm256_unpacklo_epi16(gy, gy2), _mm256_unpackhi_epi16(gy, gy2)};
             for (int e = 0; e < 2; ++e) {
-                sxx[e] = _mm256_add_epi32(sxx[e], _mm256_madd_epi16(gxs[e], gxs[e]));
-                syy[e] = _mm256_add_epi32(syy[e], _mm256_madd_epi16(gys[e], gys[e]));
-                sxy[e] = _mm256_add_epi32(sxy[e], _mm256_madd_epi16(gxs[e], gys[e]));
+                sxx[e] = _mm256_add_epi32(sxx[e], _mm256_madd_epi16(xs[e], xs[e]));
+                syy[e] = _mm256_add_epi32(syy[e], _mm256_madd_epi16(ys[e], ys[e]));
+                sxy[e] = _mm256_add_epi32(sxy[e], _mm256_madd_epi16(xs[e], ys[e]));
             }
         }
-        for (int e = 0; e < 2; ++e) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(xx + i + 8 * e), sxx[e]);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(yy + i + 8 * e), syy[e]);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(xy + i + 8 * e), sxy[e]);
-        }
+        bandStore(xx + i, sxx);
+        bandStore(yy + i, syy);
+        bandStore(xy + i, sxy);
     }
     return i;
 }
