@@ -185,10 +185,13 @@ MV_TARGET_AVX2 void partSumsAvx2(const std::int16_t* a, const std::int16_t* cons
         d1 = _mm256_add_epi32(d1, _mm256_madd_epi16(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[1] + i))));
         d2 = _mm256_add_epi32(d2, _mm256_madd_epi16(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[2] + i))));
     }
-    *sa = laneSum(s);
-    *saa = laneSum(ss);
-    sab[0] = laneSum(d0);
-    sab[1] = laneSum(d1);
+    // Four of the sums across their lanes at once (the same 32-bit sums as one by one).
+    const __m256i h = _mm256_hadd_epi32(_mm256_hadd_epi32(s, ss), _mm256_hadd_epi32(d0, d1));
+    const __m128i four = _mm_add_epi32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+    *sa = _mm_cvtsi128_si32(four);
+    *saa = _mm_extract_epi32(four, 1);
+    sab[0] = _mm_extract_epi32(four, 2);
+    sab[1] = _mm_extract_epi32(four, 3);
     sab[2] = laneSum(d2);
 }
 
