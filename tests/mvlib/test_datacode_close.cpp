@@ -2,9 +2,11 @@
 // the same ellipse: every odd kernel size, masks from one pixel (smaller than
 // the kernel) to several 64-bit words wide, random and structured content, at
 // every kernel level the processor runs. And the outline's Otsu level and its
-// largest contour against OpenCV's on the same pixels.
+// largest contour against OpenCV's on the same pixels, and the outline whatever the
+// thread's mask buffer held before.
 
 #include "datacode.h"
+#include "datacode_find_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,48 @@ TEST(DataCodeContour, SameLargestContourAsOpenCv)
                                       std::to_string(pattern);
             EXPECT_EQ(area, expectedArea) << where;
             EXPECT_EQ(got, expected ? *expected : std::vector<cv::Point>()) << where;
+        }
+    }
+}
+
+// The outline's masks lie on a buffer of the thread that a read's binarized copy and
+// other masks leave in any state: every path of the closing (packed bits, bytes, a
+// shrunk copy) writes what it reads.
+TEST(DataCodeOutline, SameOutlineWhateverTheMaskBufferHeld)
+{
+    // Modules of three pixels in a chequerboard: every dark run along a row is three long,
+    // the kernel the bridge times three plus one. Bits (odd kernel), bytes (even kernel),
+    // bytes shrunk by three (a kernel over the largest allowed).
+    struct Case {
+        int bridge, maxKernel;
+        bool dots;
+    };
+    const Case cases[] = {{2, 15, true}, {3, 15, false}, {5, 7, true}};
+    cv::Mat win(240, 320, CV_8UC1, cv::Scalar(220));
+    for (int y = 40; y < 199; y += 3)
+        for (int x = 60; x < 259; x += 3)
+            if ((x / 3 + y / 3) % 2 == 0)
+                win(cv::Rect(x, y, 3, 3)).setTo(40);
+    for (const Case& c : cases) {
+        for (const bool inverted : {false, true}) {
+            cv::Point2d quad[2][4], hull[2][4];
+            int hullState[2] = {-2, -2};
+            double dots[2] = {-1, -1}, level[2] = {-1, -1};
+            bool found[2];
+            for (int k = 0; k < 2; ++k) {
+                mv::dc::windowMaskScratch(win.rows + 2, win.cols + 2).setTo(k == 0 ? 0 : 255);
+                found[k] = mv::dc::outlineQuad(win, inverted, quad[k], c.bridge, c.maxKernel, c.dots ? &dots[k] : nullptr,
+                                               2.0, true, hull[k], &hullState[k], &level[k]);
+            }
+            const std::string where = "bridge " + std::to_string(c.bridge) + (inverted ? ", inverted" : "");
+            EXPECT_EQ(found[0], found[1]) << where;
+            EXPECT_EQ(hullState[0], hullState[1]) << where;
+            EXPECT_EQ(dots[0], dots[1]) << where;
+            EXPECT_EQ(level[0], level[1]) << where;
+            for (int i = 0; i < 4 && found[0]; ++i) {
+                EXPECT_EQ(quad[0][i], quad[1][i]) << where;
+                EXPECT_EQ(hull[0][i], hull[1][i]) << where;
+            }
         }
     }
 }

@@ -1085,14 +1085,13 @@ bool SymbolSearch::symbolLike(Window& w, int pass) const
     if (!outline(w, pass))
         return false;
     // The dark pixels by the outline's own Otsu threshold of the window, counted
-    // inside the outline's filled quadrilateral (a mask of the thread: fresh
+    // inside the outline's filled quadrilateral (on the thread's window mask: fresh
     // window-sized blocks cost page faults on every window of a frame without a symbol).
     const cv::Mat win = grey(w.box);
     if (w.level[pass] < 0)
         w.level[pass] = otsuThreshold(win);
     const int level = static_cast<int>(w.level[pass]);
-    thread_local cv::Mat inside;
-    inside.create(win.size(), CV_8UC1);
+    cv::Mat inside = windowMaskScratch(win.rows, win.cols);
     inside.setTo(cv::Scalar(0));
     cv::Point corners[4];
     int y0 = win.rows, y1 = -1;

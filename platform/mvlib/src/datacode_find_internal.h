@@ -146,6 +146,14 @@ bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view);
 // up to about 22 degrees and a PDF417 up to about 8 degrees off the axes.
 bool turned(const cv::Point2d quad[4], Kind kind);
 
+// A rows x cols byte mask for a window's masks (an outline's threshold mask, its closed
+// mask bordered for tracing, the fill of its quadrilateral) on the thread's buffer of
+// the binarized copy readZxing hands the decoder, grown only: a buffer of each kept its
+// own frame-sized block, whose pages a first read in a new process touched once for
+// each. Its contents are undefined; the next such mask or read takes it over, so none
+// may be kept across another or across a read.
+cv::Mat windowMaskScratch(int rows, int cols);
+
 // Closes module gaps (dot-peened or ink-spread symbols) by growing the dark modules.
 // kept: the copy is the caller's; otherwise it lies on a buffer of the thread that the
 // next such call overwrites.

@@ -20,8 +20,21 @@ namespace {
 
 // The thread's buffers of scratch: turned views, a copy with its gaps closed.
 constexpr int kTurnedScratch = 0, kClosedScratch = 1, kScratchSlots = 2;
+struct ScratchSlot {
+    std::vector<std::uint8_t> pixels;
+    unsigned long generation = 0; // counts the copies handed out
+};
+ScratchSlot& scratchSlot(int slot);
 cv::Mat lookScratch(int slot, cv::Size size);
 unsigned long scratchGeneration(int slot);
+
+// The thread's buffer of the binarized copy a read hands the decoder, and of the window
+// masks between reads (windowMaskScratch): neither outlives its call.
+std::vector<std::uint8_t>& binaryScratch()
+{
+    thread_local std::vector<std::uint8_t> bytes;
+    return bytes;
+}
 
 std::string utf8ToLatin1(const std::string& utf8)
 {
@@ -306,16 +319,24 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     // 40 pixels' blocks take the library's own.) The copies are read largest first as the
     // library reads them, a symbol found again on a smaller one counted once, until the
     // count sought is read.
-    thread_local std::vector<std::uint8_t> bits;
+    std::vector<std::uint8_t>& bits = binaryScratch();
     // The whole image's read comes first: room is reserved, untouched, for the largest copy
     // the search's later looks read (a window turned within the square of the image's
     // diagonal), so that growing on a turned view neither copies the image's bits nor
-    // leaves their pages behind.
+    // leaves their pages behind. The same for the turned views themselves: grown from one
+    // view to a larger one (the gap-closed copy turned by its own direction), the buffer
+    // copied the first and left its pages behind.
     if (whole) {
         const std::size_t side = static_cast<std::size_t>(std::hypot(window.cols, window.rows)) + 2;
         if (bits.capacity() < side * side) {
             bits.clear();
             bits.reserve(side * side);
+        }
+        ScratchSlot& turnedViews = scratchSlot(kTurnedScratch);
+        if (turnedViews.pixels.capacity() < side * side) {
+            ++turnedViews.generation; // a view kept on the old block is made again
+            turnedViews.pixels.clear();
+            turnedViews.pixels.reserve(side * side);
         }
     }
     int left = static_cast<int>(std::clamp<std::size_t>(maxSymbols, 1, 255));
@@ -407,11 +428,6 @@ bool confirmFallback(Symbol* s)
 
 namespace {
 
-struct ScratchSlot {
-    std::vector<std::uint8_t> pixels;
-    unsigned long generation = 0; // counts the copies handed out
-};
-
 ScratchSlot& scratchSlot(int slot)
 {
     thread_local ScratchSlot slots[kScratchSlots];
@@ -453,6 +469,15 @@ double viewAngle(const cv::Mat& win, TurnedView& v, bool wholeBlocks)
 }
 
 } // namespace
+
+cv::Mat windowMaskScratch(int rows, int cols)
+{
+    std::vector<std::uint8_t>& bytes = binaryScratch();
+    const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    if (bytes.size() < n)
+        bytes.resize(n);
+    return cv::Mat(rows, cols, CV_8UC1, bytes.data());
+}
 
 bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view)
 {

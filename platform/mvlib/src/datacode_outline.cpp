@@ -100,9 +100,9 @@ struct MaskRuns {
     int medianRun = -1;
     double smallShare(double maxArea) const;
 
+    // Sixteen bytes: a frame of clutter holds tens of thousands of runs.
     struct Run {
-        int x0, x1, parent;
-        double area;
+        int x0, x1, parent, area;
     };
     std::vector<Run> runs;
     std::vector<int> lengths; // of the runs along every second row
@@ -165,7 +165,7 @@ template <typename Rows>
             if (!pieces)
                 continue;
             const int self = static_cast<int>(runs.size());
-            runs.push_back({x0, x - 1, self, static_cast<double>(x - x0)});
+            runs.push_back({x0, x - 1, self, x - x0});
             // Runs of the row above that touch this one, diagonals included.
             while (p < prev1 && runs[p].x1 < x0 - 1)
                 ++p;
@@ -724,9 +724,7 @@ int largestOuterContour(const CloseBits& m, std::vector<cv::Point>& contour, dou
         }
     }
     // The mask as bytes with a clear border for the traces.
-    thread_local cv::Mat paddedBuffer;
-    cv::Mat& padded = paddedBuffer;
-    padded.create(m.rows + 2, m.cols + 2, CV_8UC1);
+    cv::Mat padded = windowMaskScratch(m.rows + 2, m.cols + 2);
     std::memset(padded.ptr<std::uint8_t>(0), 0, padded.step[0]);
     std::memset(padded.ptr<std::uint8_t>(m.rows + 1), 0, padded.step[0]);
     for (int y = 1; y <= m.rows; ++y) {
@@ -915,9 +913,9 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     // The masks are the thread's: fresh window-sized blocks cost page faults on
     // every window of a frame without a symbol. Each call overwrites them whole. They
     // are bound once: every use of a thread-local may look its address up again.
-    thread_local cv::Mat maskBuffer, shrunkBuffer;
-    cv::Mat& mask = maskBuffer;
+    thread_local cv::Mat shrunkBuffer;
     cv::Mat& shrunk = shrunkBuffer;
+    cv::Mat mask; // on windowMaskScratch, taken where it is written
     // The dark pixels packed in bits: the runs are scanned and the closing runs there
     // (a byte mask only where the closing runs on a shrunk copy, and for the contours).
     const int otsu = level && *level >= 0 ? cvFloor(*level) : otsuThreshold(win);
@@ -951,10 +949,12 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     if (closedBits) {
         closeBits(bits, k);
     } else if (shrink == 1) {
+        mask = windowMaskScratch(win.rows, win.cols);
         thresholdMask(win, otsu, inverted, mask);
         closeBinaryMask(mask, k);
         closed = mask;
     } else {
+        mask = windowMaskScratch(win.rows, win.cols);
         thresholdMask(win, otsu, inverted, mask);
         // Whole blocks of shrink x shrink pixels (the points are scaled back so): the mask's
         // last partial block left out, the area resize takes its fast path, where spreading
@@ -992,7 +992,8 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     }
     if (outer < 0) {
         if (closedBits) {
-            mask.create(win.size(), CV_8UC1);
+            // largestOuterContour's bordered mask is spent.
+            mask = windowMaskScratch(win.rows, win.cols);
             unpackClosed(bits, mask);
             closed = mask;
         }
