@@ -21,7 +21,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -369,6 +371,47 @@ TEST(LinearCellTensor, ReadsAlikeAtEveryLevel)
         for (mv::SimdLevel level : levels())
             EXPECT_TRUE(readAt(img, c.type, level, 0.1) == masked)
                 << c.type << " turned domain, level " << static_cast<int>(level);
+    }
+}
+
+// The localisation keeps its arrays per thread, laid out anew for every frame: a
+// frame reads as in a new thread after frames of other sizes in the same one (its
+// grid narrower, wider, taller, of the other cell size; its domain a turned mask).
+TEST(LinearCellTensor, ReadsAsInANewThreadAfterOtherFrames)
+{
+    struct Case {
+        int cols, rows;
+        ZXing::BarcodeFormat format;
+        const char* type;
+        const char* text;
+        double angle, turned;
+    };
+    // turned, so that the packaged decoder's own scan of the rows reads nothing
+    const Case cases[] = {{331, 247, ZXing::BarcodeFormat::EAN13, "EAN-13", "4006381333931", 35, 0},
+                          {1021, 771, ZXing::BarcodeFormat::Code39, "Code 39", "K42", 215, 0},
+                          {645, 483, ZXing::BarcodeFormat::Code128, "Code 128", "LEVEL-7", 120, 0.1},
+                          {203, 611, ZXing::BarcodeFormat::UPCA, "UPC-A", "036000291452", 60, 0}};
+    std::vector<cv::Mat> frames;
+    std::vector<Read> alone(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        cv::Mat img(c.rows, c.cols, CV_8UC1);
+        cv::RNG rng(c.cols);
+        rng.fill(img, cv::RNG::UNIFORM, 150, 230);
+        cv::GaussianBlur(img, img, cv::Size(0, 0), 1.5);
+        lincodes::Look k;
+        k.module = 2.5;
+        k.angleDeg = c.angle;
+        k.cx = c.cols / 2.0;
+        k.cy = c.rows / 2.0;
+        lincodes::draw(img, lincodes::fromWriter(c.format, c.text), k);
+        frames.push_back(img);
+        std::thread([&, i] { alone[i] = readAt(frames[i], c.type, mv::simd_level(), c.turned); }).join();
+        ASSERT_EQ(alone[i].texts, std::vector<std::string>{c.text}) << c.type;
+    }
+    for (const std::size_t i : {2, 0, 1, 0, 3, 2, 1, 3}) {
+        const Case& c = cases[i];
+        EXPECT_TRUE(readAt(frames[i], c.type, mv::simd_level(), c.turned) == alone[i]) << c.type;
     }
 }
 

@@ -468,7 +468,13 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
     }
 }
 
-void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, SimdLevel level, const SmoothedRow& row)
+std::size_t smoothedRowSums(int rows, int cols, int win)
+{
+    return 3 * static_cast<std::size_t>(std::min(win, rows)) * static_cast<std::size_t>(cols);
+}
+
+void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, SimdLevel level, const SmoothedRow& row,
+                      int* sums)
 {
     CV_DbgAssert(grey.type() == CV_8UC1 && (f == 2 || f == 4) && rows >= 1 && cols >= 1 &&
                  f * rows + 2 <= grey.rows && f * cols + 2 <= grey.cols);
@@ -479,15 +485,20 @@ void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, S
     const int ring = std::min(win, rows);
     const std::size_t plane = static_cast<std::size_t>(ring) * cols;
     thread_local RowScratch rs;
-    thread_local std::vector<int> rowAt, sums, down;
+    thread_local std::vector<int> rowAt, ownSums, down;
     thread_local std::vector<float> cells, out;
     rs.size(cols, r);
     rowsAt(rows, r, &rowAt);
-    sums.resize(3 * plane);
+    // (each slot is written before it is read)
+    if (!sums) {
+        if (ownSums.size() < 3 * plane)
+            ownSums.resize(3 * plane);
+        sums = ownSums.data();
+    }
     down.assign(3 * static_cast<std::size_t>(cols), 0);
     cells.resize(3 * static_cast<std::size_t>(cols));
     out.resize(3 * static_cast<std::size_t>(cols));
-    const auto slot = [&](int m, int s) { return sums.data() + m * plane + static_cast<std::size_t>(s % ring) * cols; };
+    const auto slot = [&](int m, int s) { return sums + m * plane + static_cast<std::size_t>(s % ring) * cols; };
     int next = 0; // the first cell row not yet summed
     const auto upTo = [&](int s) {
         for (; next <= s; ++next) {

@@ -8,6 +8,7 @@
 // RSS, the pieces of one symbol joined (joinPieces).
 #include "linear_cell_tensor.h"
 #include "linear_scan_internal.h"
+#include "linear_scratch.h"
 #include "simd_internal.h"
 
 #include <opencv2/imgproc.hpp>
@@ -38,26 +39,30 @@ struct Piece {
 // holds the cells with a border cell on every side (rows of stride cols + 2),
 // never on, so that the growth reads the four neighbours of any cell without
 // testing the grid's bounds. Only the cells that are on (mostly a third or less)
-// keep their values, in a list in grid order, and the lists are not cleared: the
-// first read of a process pays for every page it touches.
+// keep their values, in a list in grid order, and the lists are not cleared. The
+// per-cell arrays lie in one block on huge pages (linear_scratch.h): the first read
+// of a process pays for every page it touches.
 struct Workspace {
     int rows = 0, cols = 0, stride = 0;
+    ScratchBlock block;
     // -1 for a cell that is off or the border, -2 - k for a free cell that is on
     // (the list's k-th), else the region's id
-    std::vector<int> label;
+    int* label = nullptr;
     // The list of cells that are on: energy and doubled-angle direction, onCount used
     // of membersSize and eight more (a row's cells are written eight at a time).
-    std::unique_ptr<float[]> onE, onC2, onS2;
+    float *onE = nullptr, *onC2 = nullptr, *onS2 = nullptr;
     int onCount = 0;
     std::vector<float> rowE, rowC2, rowS2; // one row's values before the list takes those of its cells on
     // Of membersSize cells: grid index and place in the list. The members of the tall regions
     // kept for their bands lie below memberTop, those of the region growing from there on.
-    std::unique_ptr<int[]> members, memberCell;
+    int *members = nullptr, *memberCell = nullptr;
     std::size_t membersSize = 0, memberTop = 0;
-    std::vector<int> rowMin, rowMax;
-    std::unique_ptr<std::uint32_t[]> seedAt; // of membersSize
+    // a cell row's first and last member while a region is measured, else the largest and least int
+    int *rowMin = nullptr, *rowMax = nullptr;
+    std::unique_ptr<std::uint32_t[]> seedAt; // of membersSize, not value-initialised
+    int* sums = nullptr;             // the smoothing's (smoothedCellRows)
     std::vector<std::uint64_t> binKeys;
-    std::vector<std::uint32_t> binStart, binAt;
+    std::uint32_t *binStart = nullptr, *binAt = nullptr; // of kMaxBins + 1
     std::vector<cv::Point2f> pts, cells;
     std::vector<double> band, bandSmooth;
     std::vector<int> bandRowStart;
@@ -91,28 +96,46 @@ Grid gridOf(const cv::Mat& grey)
     return g;
 }
 
-// The per-cell buffers for a grid of rows x cols cells.
-void cellBuffers(int rows, int cols, Workspace& ws)
+// Most seed buckets (bucketSeeds).
+constexpr int kMaxBins = 1 << 12;
+
+// The per-cell buffers for a grid of rows x cols cells, and the smoothing's row sums
+// for a window of win cells, all laid out on the workspace's block.
+void cellBuffers(int rows, int cols, int win, Workspace& ws)
 {
     ws.rows = rows;
     ws.cols = cols;
     ws.stride = cols + 2;
     const std::size_t padded = static_cast<std::size_t>(rows + 2) * ws.stride;
-    ws.label.resize(padded);
+    const std::size_t sums = smoothedRowSums(rows, cols, win);
+    const std::size_t bins = kMaxBins + 1, lines = static_cast<std::size_t>(rows);
     ws.rowE.resize(static_cast<std::size_t>(cols));
     ws.rowC2.resize(static_cast<std::size_t>(cols));
     ws.rowS2.resize(static_cast<std::size_t>(cols));
     ws.onCount = 0;
-    // (not value-initialised: a page is touched only once written)
+    // The seeds' indices (mostly fewer, and each written once) stay off the block, so
+    // that a VGA frame's arrays take one huge page (28 bytes a cell took more than 2 MB).
     if (ws.membersSize < padded) {
-        ws.onE.reset(new float[padded + 8]);
-        ws.onC2.reset(new float[padded + 8]);
-        ws.onS2.reset(new float[padded + 8]);
-        ws.members.reset(new int[padded]);
-        ws.memberCell.reset(new int[padded]);
         ws.seedAt.reset(new std::uint32_t[padded]);
         ws.membersSize = padded;
     }
+    using C = ScratchCarver;
+    ScratchCarver carve(ws.block, C::bytes<int>(padded) * 3 + C::bytes<float>(padded + 8) * 3 + C::bytes<int>(sums) +
+                                      C::bytes<std::uint32_t>(bins) * 2 + C::bytes<int>(lines) * 2);
+    ws.label = carve.take<int>(padded);
+    ws.onE = carve.take<float>(padded + 8);
+    ws.onC2 = carve.take<float>(padded + 8);
+    ws.onS2 = carve.take<float>(padded + 8);
+    ws.members = carve.take<int>(padded);
+    ws.memberCell = carve.take<int>(padded);
+    ws.sums = carve.take<int>(sums);
+    ws.binStart = carve.take<std::uint32_t>(bins);
+    ws.binAt = carve.take<std::uint32_t>(bins);
+    ws.rowMin = carve.take<int>(lines);
+    ws.rowMax = carve.take<int>(lines);
+    // (left so by every use)
+    std::fill_n(ws.rowMin, rows, std::numeric_limits<int>::max());
+    std::fill_n(ws.rowMax, rows, std::numeric_limits<int>::min());
     // Room for every cell in the lists that grow by appends, so that no growth
     // copies them: a reserved page is touched only once written.
     for (auto* cells : {&ws.pts, &ws.cells})
@@ -196,7 +219,7 @@ MV_TARGET_AVX2 int coherentRowAvx2(const float* a, const float* b, const float* 
 // The cells of a row from x on that are on (label 0) onto the list.
 void appendOn(std::size_t row, int x, int cols, Workspace& ws)
 {
-    int* label = ws.label.data() + row;
+    int* label = ws.label + row;
     for (; x < cols; ++x)
         if (label[x] == 0) {
             const std::size_t k = static_cast<std::size_t>(ws.onCount);
@@ -219,8 +242,8 @@ float coherentCells(const cv::Mat& grey, int f, int win, const cv::Mat& knownSma
 {
     const int rows = ws.rows, cols = ws.cols;
     // the border rows
-    std::fill_n(ws.label.data(), ws.stride, -1);
-    std::fill_n(ws.label.data() + ws.at(-1, rows), ws.stride, -1);
+    std::fill_n(ws.label, ws.stride, -1);
+    std::fill_n(ws.label + ws.at(-1, rows), ws.stride, -1);
     // The largest float not above eFloor: a float sum exceeds the one exactly
     // where it exceeds the other.
     float floorF = static_cast<float>(eFloor);
@@ -230,19 +253,19 @@ float coherentCells(const cv::Mat& grey, int f, int win, const cv::Mat& knownSma
 #if MV_HAVE_X86_KERNELS
     const bool avx2 = simd_level() == SimdLevel::Avx2;
 #endif
-    smoothedCellRows(grey, f, rows, cols, win, simd_level(), [&](int y, const float* a, const float* b, const float* c) {
+    const auto onRow = [&](int y, const float* a, const float* b, const float* c) {
         const std::uint8_t* kn = knownSmall.empty() ? nullptr : knownSmall.ptr<std::uint8_t>(y);
         const std::size_t row = ws.at(0, y);
         float* e = ws.rowE.data();
         float* c2 = ws.rowC2.data();
         float* s2 = ws.rowS2.data();
-        int* label = ws.label.data() + row;
+        int* label = ws.label + row;
         label[-1] = label[cols] = -1;
         int x = 0, listed = 0; // the cells before listed are on the list already
 #if MV_HAVE_X86_KERNELS
         if (avx2)
-            x = coherentRowAvx2(a, b, c, kn, cols, floorF, label, &ws.onCount, ws.onE.get(), ws.onC2.get(),
-                                ws.onS2.get(), &eMax);
+            x = coherentRowAvx2(a, b, c, kn, cols, floorF, label, &ws.onCount, ws.onE, ws.onC2,
+                                ws.onS2, &eMax);
         listed = x;
         __m128 vMax = _mm_setzero_ps();
         const __m128 four = _mm_set1_ps(4.f), two = _mm_set1_ps(2.f), share = _mm_set1_ps(0.45f);
@@ -286,7 +309,8 @@ float coherentCells(const cv::Mat& grey, int f, int win, const cv::Mat& knownSma
             }
         }
         appendOn(row, listed, cols, ws);
-    });
+    };
+    smoothedCellRows(grey, f, rows, cols, win, simd_level(), onRow, ws.sums);
     return eMax;
 }
 
@@ -338,8 +362,8 @@ int bucketSeeds(float eThr, float eMax, Workspace& ws)
     if (!(eMax >= eThr) || ws.onCount == 0)
         return 0;
     const std::size_t cells = static_cast<std::size_t>(ws.rows + 1) * ws.stride;
-    const float* onE = ws.onE.get();
-    const int* label = ws.label.data();
+    const float* onE = ws.onE;
+    const int* label = ws.label;
     std::uint32_t lo, hi;
     std::memcpy(&lo, &eMax, sizeof lo);
     std::memcpy(&hi, &eThr, sizeof hi);
@@ -347,14 +371,13 @@ int bucketSeeds(float eThr, float eMax, Workspace& ws)
     hi = ~hi;
     // About two cells that are on a bucket, at most 4096 buckets.
     int kBins = 16;
-    while (kBins < (1 << 12) && kBins * 2 < ws.onCount)
+    while (kBins < kMaxBins && kBins * 2 < ws.onCount)
         kBins *= 2;
     int shift = 0;
     while (((hi - lo) >> shift) >= static_cast<std::uint32_t>(kBins))
         ++shift;
-    std::vector<std::uint32_t>& countV = ws.binStart;
-    countV.assign(kBins + 1, 0);
-    std::uint32_t* count = countV.data();
+    std::uint32_t* count = ws.binStart;
+    std::fill_n(count, kBins + 1, 0u);
     // bucket + 1 of a seed's energy, 0 below eThr
     const auto binOf = [&](float e) {
         std::uint32_t bits;
@@ -375,9 +398,7 @@ int bucketSeeds(float eThr, float eMax, Workspace& ws)
     // the list holds the cells that are on in grid order. (Only an index a seed: a
     // first read in a new process pays for every page it touches.) at[b + 1] is the
     // next place in bucket b; at[0], past the seeds, takes the cells below eThr.
-    std::vector<std::uint32_t>& atV = ws.binAt;
-    atV.resize(static_cast<std::size_t>(kBins) + 1);
-    std::uint32_t* at = atV.data();
+    std::uint32_t* at = ws.binAt;
     at[0] = n;
     std::copy(count, count + kBins, at + 1);
     std::uint32_t* seeds = ws.seedAt.get();
@@ -406,8 +427,8 @@ void sortedBin(int b, Workspace& ws, std::uint64_t** first, std::uint64_t** last
 {
     const std::uint32_t* begin = ws.seedAt.get() + ws.binStart[static_cast<std::size_t>(b)];
     const std::uint32_t* end = ws.seedAt.get() + ws.binStart[static_cast<std::size_t>(b) + 1];
-    const int* label = ws.label.data();
-    const float* onE = ws.onE.get();
+    const int* label = ws.label;
+    const float* onE = ws.onE;
     std::vector<std::uint64_t>& keys = ws.binKeys;
     keys.clear();
     for (const std::uint32_t* p = begin; p < end; ++p) {
@@ -463,13 +484,13 @@ int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, do
     const int stride = ws.stride;
     // Plain pointers and a queue as large as the grid, never reallocated: the
     // compiler keeps the sums and pointers in registers.
-    const float* onE = ws.onE.get();
-    const float* onC2 = ws.onC2.get();
-    const float* onS2 = ws.onS2.get();
-    int* label = ws.label.data();
+    const float* onE = ws.onE;
+    const float* onC2 = ws.onC2;
+    const float* onS2 = ws.onS2;
+    int* label = ws.label;
     // the members double as the queue of the breadth-first growth, beside their places in the list
-    int* members = ws.members.get() + ws.memberTop;
-    int* memberCell = ws.memberCell.get();
+    int* members = ws.members + ws.memberTop;
+    int* memberCell = ws.memberCell;
     int tail = 0;
     members[tail] = i0;
     memberCell[tail++] = -2 - label[static_cast<std::size_t>(i0)];
@@ -528,9 +549,9 @@ void bandOf(const cv::Mat& grey, Workspace& ws, const int* members, int count, d
     // energy along u (in the halves of its direction): a first read in a new process
     // pays for every page it touches.
     int yLo = ws.rows, yHi = -1;
-    int* rowMin = ws.rowMin.data();
-    int* rowMax = ws.rowMax.data();
-    float* rows = ws.onE.get();
+    int* rowMin = ws.rowMin;
+    int* rowMax = ws.rowMax;
+    float* rows = ws.onE;
     const auto rowOf = [&](int k) {
         int y;
         std::memcpy(&y, &rows[k], sizeof y);
@@ -553,11 +574,11 @@ void bandOf(const cv::Mat& grey, Workspace& ws, const int* members, int count, d
         ++rowStart[static_cast<std::size_t>(rowOf(k) - yLo + 1)];
     for (std::size_t r = 1; r < rowStart.size(); ++r)
         rowStart[r] += rowStart[r - 1];
-    int* byRow = ws.memberCell.get();
+    int* byRow = ws.memberCell;
     for (int k = 0; k < count; ++k)
         byRow[rowStart[static_cast<std::size_t>(rowOf(k) - yLo)]++] = k;
-    float* acrossLo = ws.onC2.get();
-    float* acrossHi = ws.onS2.get();
+    float* acrossLo = ws.onC2;
+    float* acrossHi = ws.onS2;
     const auto putAcross = [&](int k, double v) {
         float h[2];
         std::memcpy(h, &v, sizeof v);
@@ -657,11 +678,11 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
     // The first and last cell of each row of the region: the extents along u and v,
     // sums of rounded products, never fall as a cell's column grows (or never rise),
     // so along each row they are reached at its ends.
-    int* rowMin = ws.rowMin.data();
-    int* rowMax = ws.rowMax.data();
+    int* rowMin = ws.rowMin;
+    int* rowMax = ws.rowMax;
     int yLo = ws.rows, yHi = -1;
     const CellIndex index(ws.stride);
-    const float* onE = ws.onE.get();
+    const float* onE = ws.onE;
     for (int k = 0; k < count; ++k) {
         const int i = ws.members[ws.memberTop + static_cast<std::size_t>(k)];
         int x, y;
@@ -735,7 +756,7 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
 void longAxis(Workspace& ws, Piece* p)
 {
     const std::size_t stride = static_cast<std::size_t>(ws.stride);
-    const int* label = ws.label.data();
+    const int* label = ws.label;
     std::vector<cv::Point2f>& pts = ws.pts;
     pts.clear();
     for (std::size_t k = p->begin; k < p->end; ++k) {
@@ -803,7 +824,6 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
         return out;
     const Grid g = gridOf(grey);
     Workspace& ws = workspace();
-    cellBuffers(g.rows, g.cols, ws);
     cv::Mat knownSmall;
     if (!known.empty())
         cv::resize(known(cv::Rect(1, 1, g.cols * g.f, g.rows * g.f)), knownSmall, cv::Size(g.cols, g.rows), 0, 0,
@@ -813,15 +833,12 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     const double eFloor = minEdge * minEdge / std::max(2.0, s.elementSizeMax) * 0.5;
     // The smoothing window spans a few elements, so that bars and spaces average out.
     const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
+    cellBuffers(g.rows, g.cols, win, ws);
     const float eMax = coherentCells(grey, g.f, win, knownSmall, eFloor, ws);
     const int bins = bucketSeeds(std::max(static_cast<float>(eFloor), 0.02f * eMax), eMax, ws);
     const double maxDiff = std::clamp(s.maxDiffOrient, 0.5, 90.0) * kPi / 180.0;
     const double cosLimit = std::cos(2 * maxDiff);
     const bool keepCells = s.slanted != 0;
-    if (ws.rowMin.size() < static_cast<std::size_t>(ws.rows)) {
-        ws.rowMin.assign(static_cast<std::size_t>(ws.rows), std::numeric_limits<int>::max());
-        ws.rowMax.assign(static_cast<std::size_t>(ws.rows), std::numeric_limits<int>::min());
-    }
     int next = 0;
     std::vector<Piece>& pieces = ws.pieces;
     pieces.clear();
@@ -869,7 +886,7 @@ void findBands(const cv::Mat& grey, std::vector<Candidate>* cands)
         Candidate& c = (*cands)[i];
         c.bandV = c.bandHalf = 0;
         if (p.keptEnd > p.keptBegin)
-            bandOf(grey, ws, ws.members.get() + p.keptBegin, static_cast<int>(p.keptEnd - p.keptBegin), p.mx, p.my,
+            bandOf(grey, ws, ws.members + p.keptBegin, static_cast<int>(p.keptEnd - p.keptBegin), p.mx, p.my,
                    c.ux, c.uy, p.vMin, p.vMax, p.cv, ws.f, &c);
     }
 }

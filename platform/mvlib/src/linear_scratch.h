@@ -1,0 +1,113 @@
+#pragma once
+
+// A block of scratch memory that its owner (one per thread) keeps between reads,
+// laid on transparent huge pages where the system grants them on request.
+//
+// The localisation's arrays, a few hundred KB each, were fresh blocks from the
+// system in a new process, and the kernel's work for each 4 KB page a read
+// touched first took longer than the read's arithmetic (a few hundred pages on
+// a VGA photo). A 2 MB page is one fault. The block is only grown, to the
+// largest size asked for (a few MB for the largest images), and given back when
+// its owner ends. Where huge pages are off, or none is free, the kernel maps 4 KB
+// pages as before.
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace mv {
+namespace linear {
+namespace scan {
+
+class ScratchBlock {
+public:
+    ScratchBlock() = default;
+    ScratchBlock(const ScratchBlock&) = delete;
+    ScratchBlock& operator=(const ScratchBlock&) = delete;
+    ~ScratchBlock() { release(); }
+
+    // At least bytes, aligned to 64; the contents are not kept when the block grows.
+    void* reserve(std::size_t bytes)
+    {
+        if (bytes <= size_ && base_)
+            return base_;
+        release();
+        const std::size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+#if defined(__linux__)
+        // Mapped with a huge page's room to spare and trimmed to an aligned span: a huge
+        // page backs only an aligned 2 MB range that lies wholly in the mapping.
+        void* raw = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (at + kHuge - 1) / kHuge * kHuge;
+        if (aligned > at)
+            munmap(raw, aligned - at);
+        if (const std::size_t tail = at + kHuge - aligned)
+            munmap(reinterpret_cast<void*>(aligned + size), tail);
+        base_ = reinterpret_cast<void*>(aligned);
+#if defined(MADV_HUGEPAGE)
+        madvise(base_, size, MADV_HUGEPAGE); // a hint: refused, the block stays on small pages
+#endif
+#else
+        base_ = ::operator new(size, std::align_val_t{64});
+#endif
+        size_ = size;
+        return base_;
+    }
+
+private:
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+    void release()
+    {
+        if (!base_)
+            return;
+#if defined(__linux__)
+        munmap(base_, size_);
+#else
+        ::operator delete(base_, std::align_val_t{64});
+#endif
+        base_ = nullptr;
+        size_ = 0;
+    }
+
+    void* base_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Carves arrays out of a block of size bytes (the sum of bytes<T>(n) of the arrays
+// taken), each at a multiple of 64 bytes.
+class ScratchCarver {
+public:
+    ScratchCarver(ScratchBlock& block, std::size_t size)
+        : at_(static_cast<char*>(block.reserve(size))), end_(at_ + size)
+    {
+    }
+    template <class T>
+    T* take(std::size_t n)
+    {
+        T* p = reinterpret_cast<T*>(at_);
+        at_ += bytes<T>(n);
+        assert(at_ <= end_);
+        return p;
+    }
+    template <class T>
+    static std::size_t bytes(std::size_t n)
+    {
+        return (n * sizeof(T) + 63) / 64 * 64;
+    }
+
+private:
+    char* at_;
+    [[maybe_unused]] char* end_;
+};
+
+} // namespace scan
+} // namespace linear
+} // namespace mv
