@@ -40,8 +40,9 @@ struct Piece {
 // never on, so that the growth reads the four neighbours of any cell without
 // testing the grid's bounds. Only the cells that are on (mostly a third or less)
 // keep their values, in a list in grid order, and the lists are not cleared. The
-// per-cell arrays lie in one block on huge pages (linear_scratch.h): the first read
-// of a process pays for every page it touches.
+// arrays lie in one block on huge pages (linear_scratch.h), those of the cells that
+// are on in the room they need (placeMembers): the first read of a process pays for
+// every page it touches, and a VGA frame's arrays mostly fit in one 2 MB page.
 struct Workspace {
     int rows = 0, cols = 0, stride = 0;
     ScratchBlock block;
@@ -49,17 +50,19 @@ struct Workspace {
     // (the list's k-th), else the region's id
     int* label = nullptr;
     // The list of cells that are on: energy and doubled-angle direction, onCount used
-    // of membersSize and eight more (a row's cells are written eight at a time).
+    // and eight more (a row's cells are written eight at a time).
     float *onE = nullptr, *onC2 = nullptr, *onS2 = nullptr;
     int onCount = 0;
+    char* blockEnd = nullptr;
     std::vector<float> rowE, rowC2, rowS2; // one row's values before the list takes those of its cells on
-    // Of membersSize cells: grid index and place in the list. The members of the tall regions
-    // kept for their bands lie below memberTop, those of the region growing from there on.
+    // Of onCount cells (a cell joins one region at most): grid index and place in the
+    // list. The members of the tall regions kept for their bands lie below memberTop,
+    // those of the region growing from there on.
     int *members = nullptr, *memberCell = nullptr;
-    std::size_t membersSize = 0, memberTop = 0;
+    std::size_t memberTop = 0;
     // a cell row's first and last member while a region is measured, else the largest and least int
     int *rowMin = nullptr, *rowMax = nullptr;
-    std::unique_ptr<std::uint32_t[]> seedAt; // of membersSize, not value-initialised
+    std::uint32_t* seedAt = nullptr; // of onCount
     int* sums = nullptr;             // the smoothing's (smoothedCellRows)
     std::vector<std::uint64_t> binKeys;
     std::uint32_t *binStart = nullptr, *binAt = nullptr; // of kMaxBins + 1
@@ -113,26 +116,21 @@ void cellBuffers(int rows, int cols, int win, Workspace& ws)
     ws.rowC2.resize(static_cast<std::size_t>(cols));
     ws.rowS2.resize(static_cast<std::size_t>(cols));
     ws.onCount = 0;
-    // The seeds' indices (mostly fewer, and each written once) stay off the block, so
-    // that a VGA frame's arrays take one huge page (28 bytes a cell took more than 2 MB).
-    if (ws.membersSize < padded) {
-        ws.seedAt.reset(new std::uint32_t[padded]);
-        ws.membersSize = padded;
-    }
+    // The last list may take every cell, and so may the members and seeds after it.
     using C = ScratchCarver;
-    ScratchCarver carve(ws.block, C::bytes<int>(padded) * 3 + C::bytes<float>(padded + 8) * 3 + C::bytes<int>(sums) +
-                                      C::bytes<std::uint32_t>(bins) * 2 + C::bytes<int>(lines) * 2);
-    ws.label = carve.take<int>(padded);
-    ws.onE = carve.take<float>(padded + 8);
-    ws.onC2 = carve.take<float>(padded + 8);
-    ws.onS2 = carve.take<float>(padded + 8);
-    ws.members = carve.take<int>(padded);
-    ws.memberCell = carve.take<int>(padded);
+    const std::size_t size = C::bytes<int>(sums) + C::bytes<std::uint32_t>(bins) * 2 + C::bytes<int>(lines) * 2 +
+                             C::bytes<int>(padded) + C::bytes<float>(padded + 8) * 3 + C::bytes<int>(padded) * 3;
+    ScratchCarver carve(ws.block.reserve(size), size);
     ws.sums = carve.take<int>(sums);
     ws.binStart = carve.take<std::uint32_t>(bins);
     ws.binAt = carve.take<std::uint32_t>(bins);
     ws.rowMin = carve.take<int>(lines);
     ws.rowMax = carve.take<int>(lines);
+    ws.label = carve.take<int>(padded);
+    ws.onE = carve.take<float>(padded + 8);
+    ws.onC2 = carve.take<float>(padded + 8);
+    ws.onS2 = reinterpret_cast<float*>(carve.at());
+    ws.blockEnd = carve.at() + carve.left();
     // (left so by every use)
     std::fill_n(ws.rowMin, rows, std::numeric_limits<int>::max());
     std::fill_n(ws.rowMax, rows, std::numeric_limits<int>::min());
@@ -141,6 +139,18 @@ void cellBuffers(int rows, int cols, int win, Workspace& ws)
     for (auto* cells : {&ws.pts, &ws.cells})
         if (cells->capacity() < padded)
             cells->reserve(padded);
+}
+
+// The members and seeds, once the cells that are on are counted: after the last list.
+void placeMembers(Workspace& ws)
+{
+    using C = ScratchCarver;
+    const std::size_t on = static_cast<std::size_t>(ws.onCount);
+    char* at = reinterpret_cast<char*>(ws.onS2) + C::bytes<float>(on + 8);
+    ScratchCarver carve(at, static_cast<std::size_t>(ws.blockEnd - at));
+    ws.members = carve.take<int>(on);
+    ws.memberCell = carve.take<int>(on);
+    ws.seedAt = carve.take<std::uint32_t>(on);
 }
 
 #if MV_HAVE_X86_KERNELS
@@ -401,7 +411,7 @@ int bucketSeeds(float eThr, float eMax, Workspace& ws)
     std::uint32_t* at = ws.binAt;
     at[0] = n;
     std::copy(count, count + kBins, at + 1);
-    std::uint32_t* seeds = ws.seedAt.get();
+    std::uint32_t* seeds = ws.seedAt;
     const float* next = onE;
     std::size_t i = static_cast<std::size_t>(ws.stride);
 #if MV_HAVE_X86_KERNELS
@@ -425,8 +435,8 @@ int bucketSeeds(float eThr, float eMax, Workspace& ws)
 // [*first, *last): a seed already grown over would be passed over anyway.
 void sortedBin(int b, Workspace& ws, std::uint64_t** first, std::uint64_t** last)
 {
-    const std::uint32_t* begin = ws.seedAt.get() + ws.binStart[static_cast<std::size_t>(b)];
-    const std::uint32_t* end = ws.seedAt.get() + ws.binStart[static_cast<std::size_t>(b) + 1];
+    const std::uint32_t* begin = ws.seedAt + ws.binStart[static_cast<std::size_t>(b)];
+    const std::uint32_t* end = ws.seedAt + ws.binStart[static_cast<std::size_t>(b) + 1];
     const int* label = ws.label;
     const float* onE = ws.onE;
     std::vector<std::uint64_t>& keys = ws.binKeys;
@@ -835,6 +845,7 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
     cellBuffers(g.rows, g.cols, win, ws);
     const float eMax = coherentCells(grey, g.f, win, knownSmall, eFloor, ws);
+    placeMembers(ws);
     const int bins = bucketSeeds(std::max(static_cast<float>(eFloor), 0.02f * eMax), eMax, ws);
     const double maxDiff = std::clamp(s.maxDiffOrient, 0.5, 90.0) * kPi / 180.0;
     const double cosLimit = std::cos(2 * maxDiff);

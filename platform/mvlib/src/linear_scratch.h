@@ -81,14 +81,11 @@ private:
     std::size_t size_ = 0;
 };
 
-// Carves arrays out of a block of size bytes (the sum of bytes<T>(n) of the arrays
-// taken), each at a multiple of 64 bytes.
+// Carves arrays out of size bytes from at (the sum of bytes<T>(n) of the arrays
+// taken), each at a multiple of 64 bytes from at.
 class ScratchCarver {
 public:
-    ScratchCarver(ScratchBlock& block, std::size_t size)
-        : at_(static_cast<char*>(block.reserve(size))), end_(at_ + size)
-    {
-    }
+    ScratchCarver(void* at, std::size_t size) : at_(static_cast<char*>(at)), end_(at_ + size) {}
     template <class T>
     T* take(std::size_t n)
     {
@@ -97,6 +94,8 @@ public:
         assert(at_ <= end_);
         return p;
     }
+    char* at() const { return at_; }
+    std::size_t left() const { return static_cast<std::size_t>(end_ - at_); }
     template <class T>
     static std::size_t bytes(std::size_t n)
     {
@@ -105,7 +104,7 @@ public:
 
 private:
     char* at_;
-    [[maybe_unused]] char* end_;
+    char* end_;
 };
 
 } // namespace scan
