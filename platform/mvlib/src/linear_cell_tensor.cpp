@@ -1,5 +1,6 @@
 #include "linear_cell_tensor.h"
 
+#include "linear_scratch.h"
 #include "simd_internal.h"
 
 #include <opencv2/core.hpp>
@@ -337,28 +338,26 @@ MV_TARGET_AVX2 int columnRowAvx2(int* d, const int* add, const int* sub, float* 
 
 namespace {
 
-// Scratch of the smoothing: the source index of every padded column, one padded
-// row of four times the values and its prefix sums.
+// Scratch of the smoothing: the source index of every padded column (cols + 2 r),
+// one padded row of four times the values and its prefix sums (one more).
 struct RowScratch {
-    std::vector<int> colAt, padded, prefix;
-    void size(int cols, int r)
-    {
-        const std::size_t width = static_cast<std::size_t>(cols + 2 * r);
-        colAt.resize(width);
-        padded.resize(width);
-        prefix.resize(width + 1);
-        for (int i = 0; i < cols + 2 * r; ++i)
-            colAt[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, cols, cv::BORDER_REFLECT_101);
-    }
+    int *colAt, *padded, *prefix;
 };
+
+// The source index of every padded column, or row, reflected at the ends.
+void sourcesOf(int n, int r, int* at)
+{
+    for (int i = 0; i < n + 2 * r; ++i)
+        at[i] = cv::borderInterpolate(i - r, n, cv::BORDER_REFLECT_101);
+}
 
 // The window sums along one row of values (cols) into d0: sums of four times the
 // values, whole numbers exact in a float.
-void rowSumsOf(const float* src, int cols, int win, RowScratch& rs, int* d0, SimdLevel level)
+void rowSumsOf(const float* src, int cols, int win, const RowScratch& rs, int* d0, SimdLevel level)
 {
     const int r = win / 2;
-    int* p = rs.padded.data();
-    const int* colAt = rs.colAt.data();
+    int* p = rs.padded;
+    const int* colAt = rs.colAt;
     for (int i = 0; i < r; ++i) {
         p[i] = static_cast<int>(src[colAt[i]] * 4.0f);
         p[cols + r + i] = static_cast<int>(src[colAt[cols + r + i]] * 4.0f);
@@ -373,7 +372,7 @@ void rowSumsOf(const float* src, int cols, int win, RowScratch& rs, int* d0, Sim
         p[r + x] = static_cast<int>(src[x] * 4.0f);
 #if defined(MV_HAVE_X86_KERNELS)
     if (level == SimdLevel::Avx2) {
-        rowSumsAvx2(p, cols + 2 * r, win, cols, rs.prefix.data(), d0);
+        rowSumsAvx2(p, cols + 2 * r, win, cols, rs.prefix, d0);
         return;
     }
 #else
@@ -421,13 +420,6 @@ void columnRow(int* d, const int* add, const int* sub, float* dst, int cols, dou
     }
 }
 
-// Source row of every padded row.
-void rowsAt(int rows, int r, std::vector<int>* rowAt)
-{
-    rowAt->resize(static_cast<std::size_t>(rows + 2 * r));
-    for (int i = 0; i < rows + 2 * r; ++i)
-        (*rowAt)[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, rows, cv::BORDER_REFLECT_101);
-}
 
 } // namespace
 
@@ -437,10 +429,14 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
     const int rows = jxx.rows, cols = jxx.cols, r = win / 2;
     const cv::Mat* in[3] = {&jxx, &jyy, &jxy};
     cv::Mat* out[3] = {bxx, byy, bxy};
-    thread_local RowScratch rs;
-    thread_local std::vector<int> rowAt, across, down;
-    rs.size(cols, r);
-    rowsAt(rows, r, &rowAt);
+    thread_local std::vector<int> colAt, padded, prefix, rowAt, across, down;
+    colAt.resize(static_cast<std::size_t>(cols + 2 * r));
+    padded.resize(colAt.size());
+    prefix.resize(colAt.size() + 1);
+    rowAt.resize(static_cast<std::size_t>(rows + 2 * r));
+    sourcesOf(cols, r, colAt.data());
+    sourcesOf(rows, r, rowAt.data());
+    const RowScratch rs{colAt.data(), padded.data(), prefix.data()};
     // One matrix at a time, so that the row sums take one plane, not three: a
     // first read in a new process pays for every page it touches.
     if (!rowSums) {
@@ -468,13 +464,42 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
     }
 }
 
-std::size_t smoothedRowSums(int rows, int cols, int win)
+namespace {
+
+// smoothedCellRows' arrays for a grid of rows x cols cells and a window of win, each
+// taken from carve where given.
+struct StreamScratch {
+    int *sums, *down, *rowAt;
+    float *cells, *out;
+    RowScratch rs;
+    StreamScratch(int rows, int cols, int win, ScratchCarver* carve)
+    {
+        const int r = win / 2;
+        const std::size_t c = static_cast<std::size_t>(cols), width = c + 2 * static_cast<std::size_t>(r);
+        sums = carve->take<int>(3 * static_cast<std::size_t>(std::min(win, rows)) * c);
+        down = carve->take<int>(3 * c);
+        rowAt = carve->take<int>(static_cast<std::size_t>(rows + 2 * r));
+        cells = carve->take<float>(3 * c);
+        out = carve->take<float>(3 * c);
+        rs.colAt = carve->take<int>(width);
+        rs.padded = carve->take<int>(width);
+        rs.prefix = carve->take<int>(width + 1);
+    }
+};
+
+} // namespace
+
+std::size_t smoothedRowsScratch(int rows, int cols, int win)
 {
-    return 3 * static_cast<std::size_t>(std::min(win, rows)) * static_cast<std::size_t>(cols);
+    using C = ScratchCarver;
+    const std::size_t r = static_cast<std::size_t>(win / 2), c = static_cast<std::size_t>(cols), width = c + 2 * r;
+    return C::bytes<int>(3 * static_cast<std::size_t>(std::min(win, rows)) * c) + C::bytes<int>(3 * c) +
+           C::bytes<int>(static_cast<std::size_t>(rows) + 2 * r) + 2 * C::bytes<float>(3 * c) + 2 * C::bytes<int>(width) +
+           C::bytes<int>(width + 1);
 }
 
 void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, SimdLevel level, const SmoothedRow& row,
-                      int* sums)
+                      void* scratch)
 {
     CV_DbgAssert(grey.type() == CV_8UC1 && (f == 2 || f == 4) && rows >= 1 && cols >= 1 &&
                  f * rows + 2 <= grey.rows && f * cols + 2 <= grey.cols);
@@ -484,25 +509,28 @@ void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, S
     // apart, also where the window reflects at the grid's ends.
     const int ring = std::min(win, rows);
     const std::size_t plane = static_cast<std::size_t>(ring) * cols;
-    thread_local RowScratch rs;
-    thread_local std::vector<int> rowAt, ownSums, down;
-    thread_local std::vector<float> cells, out;
-    rs.size(cols, r);
-    rowsAt(rows, r, &rowAt);
-    // (each slot is written before it is read)
-    if (!sums) {
-        if (ownSums.size() < 3 * plane)
-            ownSums.resize(3 * plane);
-        sums = ownSums.data();
+    const std::size_t size = smoothedRowsScratch(rows, cols, win);
+    thread_local std::vector<unsigned char> own;
+    if (!scratch) {
+        if (own.size() < size)
+            own.resize(size);
+        scratch = own.data();
     }
-    down.assign(3 * static_cast<std::size_t>(cols), 0);
-    cells.resize(3 * static_cast<std::size_t>(cols));
-    out.resize(3 * static_cast<std::size_t>(cols));
+    ScratchCarver carve(scratch, size);
+    const StreamScratch ss(rows, cols, win, &carve);
+    const RowScratch& rs = ss.rs;
+    int* const sums = ss.sums; // (each slot is written before it is read)
+    const int* const rowAt = ss.rowAt;
+    float* const cells = ss.cells;
+    float* const out = ss.out;
+    sourcesOf(cols, r, rs.colAt);
+    sourcesOf(rows, r, ss.rowAt);
+    std::fill_n(ss.down, 3 * static_cast<std::size_t>(cols), 0);
     const auto slot = [&](int m, int s) { return sums + m * plane + static_cast<std::size_t>(s % ring) * cols; };
     int next = 0; // the first cell row not yet summed
     const auto upTo = [&](int s) {
         for (; next <= s; ++next) {
-            float* t[3] = {cells.data(), cells.data() + cols, cells.data() + 2 * cols};
+            float* t[3] = {cells, cells + cols, cells + 2 * cols};
             cellRow(cellRowOf(grey, f, next), cols, t[0], t[1], t[2], level);
             for (int m = 0; m < 3; ++m)
                 rowSumsOf(t[m], cols, win, rs, slot(m, next), level);
@@ -513,7 +541,7 @@ void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, S
         const int s = rowAt[static_cast<std::size_t>(i)];
         upTo(s);
         for (int m = 0; m < 3; ++m) {
-            int* d = down.data() + static_cast<std::size_t>(m) * cols;
+            int* d = ss.down + static_cast<std::size_t>(m) * cols;
             const int* add = slot(m, s);
             for (int x = 0; x < cols; ++x)
                 d[x] += add[x];
@@ -523,9 +551,9 @@ void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, S
         const int a = rowAt[static_cast<std::size_t>(y + win - 1)], b = rowAt[static_cast<std::size_t>(y)];
         upTo(a);
         for (int m = 0; m < 3; ++m)
-            columnRow(down.data() + static_cast<std::size_t>(m) * cols, slot(m, a), slot(m, b),
-                      out.data() + static_cast<std::size_t>(m) * cols, cols, quarterScale, level);
-        row(y, out.data(), out.data() + cols, out.data() + 2 * static_cast<std::size_t>(cols));
+            columnRow(ss.down + static_cast<std::size_t>(m) * cols, slot(m, a), slot(m, b),
+                      out + static_cast<std::size_t>(m) * cols, cols, quarterScale, level);
+        row(y, out, out + cols, out + 2 * static_cast<std::size_t>(cols));
     }
 }
 

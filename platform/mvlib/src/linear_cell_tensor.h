@@ -38,13 +38,13 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
 // and handed to row in order (y, then cols values of each matrix): only the row
 // sums of the window's last rows are kept, not the three tensor matrices, so that
 // a read touches a fraction of the pages (a first read in a new process pays for
-// every page it touches first). sums, where given, holds smoothedRowSums(rows, cols, win)
-// ints of row sums, lent by a caller whose pages are touched already; else a buffer
-// of the thread's.
+// every page it touches first). scratch, where given, holds smoothedRowsScratch(rows,
+// cols, win) bytes for the row sums and the rest, lent by a caller (whose pages may be
+// touched already); else a buffer of the thread's takes them.
 using SmoothedRow = std::function<void(int y, const float* xx, const float* yy, const float* xy)>;
 void smoothedCellRows(const cv::Mat& grey, int f, int rows, int cols, int win, SimdLevel level, const SmoothedRow& row,
-                      int* sums = nullptr);
-std::size_t smoothedRowSums(int rows, int cols, int win);
+                      void* scratch = nullptr);
+std::size_t smoothedRowsScratch(int rows, int cols, int win);
 
 // The same into three matrices.
 void smoothedCellTensor(const cv::Mat& grey, int f, int rows, int cols, int win, cv::Mat* bxx, cv::Mat* byy,

@@ -63,7 +63,7 @@ struct Workspace {
     // a cell row's first and last member while a region is measured, else the largest and least int
     int *rowMin = nullptr, *rowMax = nullptr;
     std::uint32_t* seedAt = nullptr; // of onCount
-    int* sums = nullptr;             // the smoothing's (smoothedCellRows)
+    char* smoothing = nullptr;       // the smoothing's scratch (smoothedCellRows)
     std::vector<std::uint64_t> binKeys;
     std::uint32_t *binStart = nullptr, *binAt = nullptr; // of kMaxBins + 1
     std::vector<cv::Point2f> pts, cells;
@@ -102,7 +102,7 @@ Grid gridOf(const cv::Mat& grey)
 // Most seed buckets (bucketSeeds).
 constexpr int kMaxBins = 1 << 12;
 
-// The per-cell buffers for a grid of rows x cols cells, and the smoothing's row sums
+// The per-cell buffers for a grid of rows x cols cells, and the smoothing's scratch
 // for a window of win cells, all laid out on the workspace's block.
 void cellBuffers(int rows, int cols, int win, Workspace& ws)
 {
@@ -110,7 +110,7 @@ void cellBuffers(int rows, int cols, int win, Workspace& ws)
     ws.cols = cols;
     ws.stride = cols + 2;
     const std::size_t padded = static_cast<std::size_t>(rows + 2) * ws.stride;
-    const std::size_t sums = smoothedRowSums(rows, cols, win);
+    const std::size_t smoothing = smoothedRowsScratch(rows, cols, win);
     const std::size_t bins = kMaxBins + 1, lines = static_cast<std::size_t>(rows);
     ws.rowE.resize(static_cast<std::size_t>(cols));
     ws.rowC2.resize(static_cast<std::size_t>(cols));
@@ -118,10 +118,10 @@ void cellBuffers(int rows, int cols, int win, Workspace& ws)
     ws.onCount = 0;
     // The last list may take every cell, and so may the members and seeds after it.
     using C = ScratchCarver;
-    const std::size_t size = C::bytes<int>(sums) + C::bytes<std::uint32_t>(bins) * 2 + C::bytes<int>(lines) * 2 +
+    const std::size_t size = C::bytes<char>(smoothing) + C::bytes<std::uint32_t>(bins) * 2 + C::bytes<int>(lines) * 2 +
                              C::bytes<int>(padded) + C::bytes<float>(padded + 8) * 3 + C::bytes<int>(padded) * 3;
     ScratchCarver carve(ws.block.reserve(size), size);
-    ws.sums = carve.take<int>(sums);
+    ws.smoothing = carve.take<char>(smoothing);
     ws.binStart = carve.take<std::uint32_t>(bins);
     ws.binAt = carve.take<std::uint32_t>(bins);
     ws.rowMin = carve.take<int>(lines);
@@ -320,7 +320,7 @@ float coherentCells(const cv::Mat& grey, int f, int win, const cv::Mat& knownSma
         }
         appendOn(row, listed, cols, ws);
     };
-    smoothedCellRows(grey, f, rows, cols, win, simd_level(), onRow, ws.sums);
+    smoothedCellRows(grey, f, rows, cols, win, simd_level(), onRow, ws.smoothing);
     return eMax;
 }
 
