@@ -1,7 +1,8 @@
 #pragma once
 
 // A block of scratch memory that its owner (one per thread) keeps between reads,
-// laid on transparent huge pages where the system grants them on request.
+// laid on transparent huge pages, where the system grants them on request, once it
+// takes 1 MB or more.
 //
 // The localisation's arrays, a few hundred KB each, were fresh blocks from the
 // system in a new process, and the kernel's work for each 4 KB page a read
@@ -11,6 +12,7 @@
 // its owner ends. Where huge pages are off, or none is free, the kernel maps 4 KB
 // pages as before.
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -37,22 +39,28 @@ public:
         if (bytes <= size_ && base_)
             return base_;
         release();
-        const std::size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+        // Only a block of half a huge page or more: the kernel clears the whole page, and
+        // where it must find it first, a huge page costs as much as its 4 KB pages.
+        const bool huge = bytes >= kHuge / 2;
+        const std::size_t unit = huge ? kHuge : kSmall;
+        const std::size_t size = std::max<std::size_t>(1, (bytes + unit - 1) / unit) * unit;
 #if defined(__linux__)
         // Mapped with a huge page's room to spare and trimmed to an aligned span: a huge
         // page backs only an aligned 2 MB range that lies wholly in the mapping.
-        void* raw = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const std::size_t spare = huge ? kHuge : 0;
+        void* raw = mmap(nullptr, size + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw == MAP_FAILED)
             throw std::bad_alloc();
         const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(raw);
-        const std::uintptr_t aligned = (at + kHuge - 1) / kHuge * kHuge;
+        const std::uintptr_t aligned = (at + unit - 1) / unit * unit;
         if (aligned > at)
             munmap(raw, aligned - at);
-        if (const std::size_t tail = at + kHuge - aligned)
+        if (const std::size_t tail = at + spare - aligned)
             munmap(reinterpret_cast<void*>(aligned + size), tail);
         base_ = reinterpret_cast<void*>(aligned);
 #if defined(MADV_HUGEPAGE)
-        madvise(base_, size, MADV_HUGEPAGE); // a hint: refused, the block stays on small pages
+        if (huge)
+            madvise(base_, size, MADV_HUGEPAGE); // a hint: refused, the block stays on small pages
 #endif
 #else
         base_ = ::operator new(size, std::align_val_t{64});
@@ -62,7 +70,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+    static constexpr std::size_t kHuge = std::size_t{2} << 20, kSmall = 4096;
 
     void release()
     {
