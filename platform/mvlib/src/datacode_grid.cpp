@@ -415,10 +415,26 @@ struct FixedSet {
 
 // Whether a QR Code position pattern's module (dr, dc from the pattern's corner) is
 // dark: not on the separator around it nor on its light ring.
-bool positionPatternDark(int dr, int dc)
+constexpr bool positionPatternDark(int dr, int dc)
 {
     return dr >= 0 && dr <= 6 && dc >= 0 && dc <= 6 && std::min(std::min(dr, 6 - dr), std::min(dc, 6 - dc)) != 1;
 }
+
+// The position patterns' modules in qrFixedModules' order, dark or light, the same for
+// every size: a pattern's separator lies before its first module (-1) on the side that
+// faces the symbol.
+constexpr std::array<std::uint8_t, 192> kPatternDark = [] {
+    std::array<std::uint8_t, 192> d{};
+    std::size_t i = 0;
+    for (int r = 0; r < 8; ++r)
+        for (int side = 0; side < 2; ++side)
+            for (int c = 0; c < 8; ++c)
+                d[i++] = positionPatternDark(r, side ? c - 1 : c) ? 0xFF : 0;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            d[i++] = positionPatternDark(r - 1, c) ? 0xFF : 0;
+    return d;
+}();
 
 // A QR Code's fixed modules as qrFixed gives them, without asking it module by module
 // (a table per size from every module cost as much as the read of a photo): the
@@ -426,27 +442,43 @@ bool positionPatternDark(int dr, int dc)
 // their separators in the order of the rows. A grid of a wrong size still meets most
 // of the position patterns (they lie at the corners) but misses half its timing
 // modules: those come first, so that such a grid is given up after a few samples.
-// The order changes no score.
+// The order changes no score. Written in place: a first read tries up to forty sizes,
+// and three vectors filled a module at a time per size took a tenth of its instructions.
 void qrFixedModules(int dim, FixedSet* set)
 {
-    const std::size_t n = 2 * static_cast<std::size_t>(std::max(0, dim - 16)) + 3 * 64;
-    set->r.reserve(n);
-    set->c.reserve(n);
-    set->dark.reserve(n);
-    for (int c = 8; c <= dim - 9; ++c)
-        set->add(6, c, c % 2 == 0);
-    for (int r = 8; r <= dim - 9; ++r)
-        set->add(r, 6, r % 2 == 0);
-    const auto dark = positionPatternDark;
-    for (int r = 0; r <= 7; ++r) {
-        for (int c = 0; c <= 7; ++c)
-            set->add(r, c, dark(r, c));
-        for (int c = dim - 8; c < dim; ++c)
-            set->add(r, c, dark(r, c - (dim - 7)));
+    const int timing = std::max(0, dim - 16);
+    const std::size_t n = 2 * static_cast<std::size_t>(timing) + 3 * 64;
+    set->r.resize(n);
+    set->c.resize(n);
+    set->dark.resize(n);
+    std::uint8_t* const rows = set->r.data();
+    std::uint8_t* const cols = set->c.data();
+    std::uint8_t* const dark = set->dark.data();
+    std::size_t i = 0;
+    for (int k = 8; k < 8 + timing; ++k, ++i) {
+        rows[i] = 6;
+        cols[i] = static_cast<std::uint8_t>(k);
+        dark[i] = k % 2 == 0 ? 0xFF : 0;
     }
-    for (int r = dim - 8; r < dim; ++r)
-        for (int c = 0; c <= 7; ++c)
-            set->add(r, c, dark(r - (dim - 7), c));
+    for (int k = 8; k < 8 + timing; ++k, ++i) {
+        rows[i] = static_cast<std::uint8_t>(k);
+        cols[i] = 6;
+        dark[i] = k % 2 == 0 ? 0xFF : 0;
+    }
+    // Rows 0 to 7 cross the top left and top right patterns, the last eight rows the
+    // bottom left one.
+    for (int r = 0; r < 8; ++r)
+        for (int side = 0; side < 2; ++side)
+            for (int c = 0; c < 8; ++c, ++i) {
+                rows[i] = static_cast<std::uint8_t>(r);
+                cols[i] = static_cast<std::uint8_t>(side ? dim - 8 + c : c);
+            }
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c, ++i) {
+            rows[i] = static_cast<std::uint8_t>(dim - 8 + r);
+            cols[i] = static_cast<std::uint8_t>(c);
+        }
+    std::memcpy(dark + 2 * timing, kPatternDark.data(), kPatternDark.size());
 }
 
 const FixedSet& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)

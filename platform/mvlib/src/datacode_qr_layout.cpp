@@ -109,7 +109,7 @@ std::vector<std::uint8_t> qrFunctionMask(int version)
     return f;
 }
 
-bool qrMask(int mask, int r, int c)
+constexpr bool qrMask(int mask, int r, int c)
 {
     switch (mask) {
     case 0: return (r + c) % 2 == 0;
@@ -124,23 +124,20 @@ bool qrMask(int mask, int r, int c)
 }
 
 // Every mask repeats every 12 rows and every 12 columns: its pattern over one such
-// square, built once, answers for any module.
+// square answers for any module. Made by the compiler: built at a first read, it took
+// as many instructions as that read's error correction.
 struct QrMaskTable {
     std::uint8_t bit[8][12][12];
-    QrMaskTable()
-    {
-        for (int m = 0; m < 8; ++m)
-            for (int r = 0; r < 12; ++r)
-                for (int c = 0; c < 12; ++c)
-                    bit[m][r][c] = qrMask(m, r, c);
-    }
 };
 
-const QrMaskTable& qrMaskTable()
-{
-    static const QrMaskTable table;
-    return table;
-}
+constexpr QrMaskTable kQrMaskTable = [] {
+    QrMaskTable t{};
+    for (int m = 0; m < 8; ++m)
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 12; ++c)
+                t.bit[m][r][c] = qrMask(m, r, c);
+    return t;
+}();
 
 // The format information (level and mask) from the better of its two copies;
 // -1 when neither lies within three bits of a valid word.
@@ -485,9 +482,10 @@ bool qrModel1Layout(int dim, int format, const std::vector<std::uint8_t>& on, Sa
 
 // A model 2 symbol's data modules in their zig-zag order (the function modules
 // skipped), each with its row and column modulo 12 for the masks; built once per
-// version.
+// version. Four bytes a module (no symbol has 65536 modules): half the pages a first
+// read of a large symbol touches for its list.
 struct QrDataModule {
-    int index;
+    std::uint16_t index;
     std::uint8_t r12, c12;
 };
 
@@ -512,7 +510,8 @@ const std::vector<QrDataModule>& qrDataModules(int version)
                     const int cc = c - k;
                     const int i = r * dim + cc;
                     if (!fn[static_cast<std::size_t>(i)])
-                        list.push_back({i, static_cast<std::uint8_t>(r % 12), static_cast<std::uint8_t>(cc % 12)});
+                        list.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(r % 12),
+                                        static_cast<std::uint8_t>(cc % 12)});
                 }
             }
             upward = !upward;
@@ -528,7 +527,7 @@ std::vector<int> qrPlaceCodewords(int dim, const std::vector<std::uint8_t>& on, 
 {
     std::vector<int> words(static_cast<std::size_t>(total), 0);
     s->codeword.assign(static_cast<std::size_t>(dim * dim), -1);
-    const auto& maskBit = qrMaskTable().bit[mask];
+    const auto& maskBit = kQrMaskTable.bit[mask];
     int* const codeword = s->codeword.data();
     int* const word = words.data();
     const std::uint8_t* const onv = on.data();
@@ -548,7 +547,7 @@ void qrCorrectedModules(int mask, const std::vector<QrDataModule>& data, int tot
                         const std::vector<std::pair<int, int>>& where, const std::vector<std::vector<int>>& blk,
                         Sampled* s)
 {
-    const auto& maskBit = qrMaskTable().bit[mask];
+    const auto& maskBit = kQrMaskTable.bit[mask];
     std::uint8_t* const dark = s->dark.data();
     const std::size_t bits = std::min(data.size(), static_cast<std::size_t>(total) * 8);
     for (std::size_t b = 0; b < bits; ++b) {
