@@ -14,9 +14,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,62 @@ TEST(DataCodeOutline, SameOutlineWhateverTheMaskBufferHeld)
                 EXPECT_EQ(quad[0][i], quad[1][i]) << where;
                 EXPECT_EQ(hull[0][i], hull[1][i]) << where;
             }
+        }
+    }
+}
+
+// The share of an outline's dark pixels in pieces of at most three runs squared (the
+// median dark run along every second row): as OpenCV's 8-connected components count it.
+TEST(DataCodeOutline, DotShareAsOpenCvComponentsCountIt)
+{
+    cv::RNG rng(4242);
+    for (const cv::Size& size : {cv::Size(160, 120), cv::Size(333, 250)}) {
+        // Dots, blocks, lines, and pieces that meet only at a corner or through a run below.
+        cv::Mat win(size, CV_8UC1, cv::Scalar(200));
+        for (int i = 0; i < 300; ++i) {
+            const cv::Point p(rng.uniform(0, size.width), rng.uniform(0, size.height));
+            const int kind = i % 5;
+            if (kind < 2)
+                cv::rectangle(win, cv::Rect(p, cv::Size(2, 2)), cv::Scalar(30), cv::FILLED);
+            else if (kind == 2)
+                cv::rectangle(win, cv::Rect(p, cv::Size(rng.uniform(3, 12), rng.uniform(3, 12))), cv::Scalar(40), cv::FILLED);
+            else if (kind == 3)
+                cv::line(win, p, cv::Point(rng.uniform(0, size.width), rng.uniform(0, size.height)), cv::Scalar(50), 1);
+            else
+                cv::line(win, p, p + cv::Point(rng.uniform(-20, 20), 0), cv::Scalar(35), 1, cv::LINE_8);
+        }
+        for (const bool inverted : {false, true}) {
+            const int level = mv::dc::otsuThreshold(win);
+            cv::Mat mask = inverted ? win > level : win <= level;
+            std::vector<int> lengths;
+            for (int y = 0; y < mask.rows; y += 2)
+                for (int x = 0; x < mask.cols;) {
+                    if (!mask.at<std::uint8_t>(y, x)) {
+                        ++x;
+                        continue;
+                    }
+                    const int x0 = x;
+                    while (x < mask.cols && mask.at<std::uint8_t>(y, x))
+                        ++x;
+                    if (x < mask.cols)
+                        lengths.push_back(x - x0);
+                }
+            ASSERT_GE(lengths.size(), 8u);
+            std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
+            const int run = lengths[lengths.size() / 2];
+            cv::Mat labels, stats, centres;
+            const int n = cv::connectedComponentsWithStats(mask, labels, stats, centres, 8);
+            double small = 0, all = 0;
+            for (int i = 1; i < n; ++i) {
+                const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+                all += area;
+                if (area <= 3.0 * run * run)
+                    small += area;
+            }
+            cv::Point2d quad[4];
+            double dots = -1;
+            mv::dc::outlineQuad(win, inverted, quad, 2, 15, &dots, 2.0);
+            EXPECT_EQ(dots, small / all) << size.width << "x" << size.height << (inverted ? ", inverted" : "");
         }
     }
 }

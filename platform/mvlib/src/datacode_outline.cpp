@@ -100,23 +100,31 @@ struct MaskRuns {
     int medianRun = -1;
     double smallShare(double maxArea) const;
 
-    // Sixteen bytes: a frame of clutter holds tens of thousands of runs.
-    struct Run {
-        int x0, x1, parent, area;
+    // The pieces' labels, joined by union: a label that is its own parent is a piece's,
+    // its area the piece's. A run takes the label of the runs above it that it touches
+    // and starts one only where it touches none: a frame of clutter holds tens of
+    // thousands of runs, and a record of each took more pages than the rest of the
+    // outline.
+    struct Label {
+        int parent, area;
     };
-    std::vector<Run> runs;
+    struct Run {
+        int x0, x1, label;
+    };
+    std::vector<Label> labels;
+    std::vector<Run> above, here; // the runs of the row before and of this one
     std::vector<int> lengths; // of the runs along every second row
 };
 
 double MaskRuns::smallShare(double maxArea) const
 {
     double small = 0, all = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].parent != static_cast<int>(i))
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i].parent != static_cast<int>(i))
             continue;
-        all += runs[i].area;
-        if (runs[i].area <= maxArea)
-            small += runs[i].area;
+        all += labels[i].area;
+        if (labels[i].area <= maxArea)
+            small += labels[i].area;
     }
     return all > 0 ? small / all : 0.0;
 }
@@ -140,23 +148,25 @@ template <typename Rows>
 {
     std::vector<int>& lengths = out.lengths;
     lengths.clear();
-    std::vector<MaskRuns::Run>& runs = out.runs;
-    runs.clear();
+    std::vector<MaskRuns::Label>& labels = out.labels;
+    labels.clear();
+    std::vector<MaskRuns::Run>& above = out.above;
+    std::vector<MaskRuns::Run>& here = out.here;
+    above.clear();
     auto root = [&](int i) {
-        while (runs[static_cast<std::size_t>(i)].parent != i) {
-            MaskRuns::Run& r = runs[static_cast<std::size_t>(i)];
-            r.parent = runs[static_cast<std::size_t>(r.parent)].parent;
-            i = r.parent;
+        while (labels[static_cast<std::size_t>(i)].parent != i) {
+            MaskRuns::Label& l = labels[static_cast<std::size_t>(i)];
+            l.parent = labels[static_cast<std::size_t>(l.parent)].parent;
+            i = l.parent;
         }
         return i;
     };
-    std::size_t prev0 = 0, prev1 = 0; // runs of the previous row
     for (int y = 0; y < mask.rows; ++y) {
         if (!pieces && (y & 1))
             continue;
         const auto m = mask.row(y);
-        const std::size_t cur0 = runs.size();
-        std::size_t p = prev0;
+        here.clear();
+        std::size_t p = 0;
         for (int x = mask.nextSet(m, 0); x < mask.cols; x = mask.nextSet(m, x)) {
             const int x0 = x;
             x = mask.nextClear(m, x);
@@ -164,21 +174,28 @@ template <typename Rows>
                 lengths.push_back(x - x0);
             if (!pieces)
                 continue;
-            const int self = static_cast<int>(runs.size());
-            runs.push_back({x0, x - 1, self, x - x0});
-            // Runs of the row above that touch this one, diagonals included.
-            while (p < prev1 && runs[p].x1 < x0 - 1)
+            // Runs of the row above that touch this one, diagonals included: the first
+            // one's piece takes the others'.
+            while (p < above.size() && above[p].x1 < x0 - 1)
                 ++p;
-            for (std::size_t k = p; k < prev1 && runs[k].x0 <= x; ++k) {
-                const int a = root(self), b = root(static_cast<int>(k));
-                if (a != b) {
-                    runs[static_cast<std::size_t>(b)].parent = a;
-                    runs[static_cast<std::size_t>(a)].area += runs[static_cast<std::size_t>(b)].area;
+            int label = -1;
+            for (std::size_t k = p; k < above.size() && above[k].x0 <= x; ++k) {
+                const int r = root(above[k].label);
+                if (label < 0) {
+                    label = r;
+                } else if (r != label) {
+                    labels[static_cast<std::size_t>(r)].parent = label;
+                    labels[static_cast<std::size_t>(label)].area += labels[static_cast<std::size_t>(r)].area;
                 }
             }
+            if (label < 0) {
+                label = static_cast<int>(labels.size());
+                labels.push_back({label, 0});
+            }
+            labels[static_cast<std::size_t>(label)].area += x - x0;
+            here.push_back({x0, x - 1, label});
         }
-        prev0 = cur0;
-        prev1 = runs.size();
+        above.swap(here);
     }
     out.medianRun = -1;
     if (lengths.size() >= 8) {
