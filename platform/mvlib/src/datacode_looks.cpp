@@ -703,8 +703,9 @@ void readRectified(const cv::Mat& win, const Search& search, bool inverted, cons
             if (keep)
                 *keep = upright;
         }
+        // The closed view is read once: it lies on the thread's buffer of closed copies.
         if (gapSize > 0)
-            upright = closeGaps(upright, gapSize, inverted);
+            upright = closeGaps(upright, gapSize, inverted, false);
         const cv::Matx33d back = cv::Matx33d(cv::Mat(toUpright.inv()));
         std::vector<Symbol> here;
         readZxing(upright, search, inverted, maxSymbols, &here);
