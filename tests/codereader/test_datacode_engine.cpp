@@ -1189,7 +1189,8 @@ TEST(DatacodeEngine, PolarityAnyReadsWhatLightOnDarkReads)
 
 // A training search finds a light-on-dark QR Code wherever "light_on_dark" reads it, and
 // learns that polarity: on a busy label whose text and bars show so many patterns like
-// position patterns that the image's signs tell nothing of the symbol's.
+// position patterns that the image's signs tell nothing of the symbol's. The model's next
+// search reads it with what was learned, where its first one read nothing.
 TEST(DatacodeEngine, TrainingFindsTheLightOnDarkQrCodeThatLightOnDarkReads)
 {
     struct Case {
@@ -1219,6 +1220,12 @@ TEST(DatacodeEngine, TrainingFindsTheLightOnDarkQrCodeThatLightOnDarkReads)
         EXPECT_EQ(strings.S(0), text) << what;
         ASSERT_EQ(mv::get_data_code_2d_param(r.handle, "polarity", &polarity), mv::H_MSG_TRUE);
         EXPECT_EQ(polarity.S(0), "light_on_dark") << what;
+        EXPECT_TRUE(r.texts.empty()) << what;
+        ASSERT_EQ(mv::find_data_code_2d(image, &xlds, r.handle, mv::Tuple(), mv::Tuple(), &results, &strings),
+                  mv::H_MSG_TRUE)
+            << what;
+        ASSERT_EQ(strings.Length(), 1u) << what;
+        EXPECT_EQ(strings.S(0), text) << what;
     }
 }
 

@@ -84,6 +84,11 @@ struct DataCodeModel {
     // Per PDF417 result, its rows as counted for its module height on the kept pixels:
     // its grading scans the same rows.
     std::vector<dc::Pdf417RowScan> rowScans;
+    // What the parameters ask of a search and its time limit, made whenever they change
+    // (refreshSearch): looked up by name on every search, they cost a first read in a
+    // new process the pages of the lookups' code as well.
+    dc::Search search;
+    double timeout = -1.0;
 };
 
 HandleTable<DataCodeModel>& dataCodeModels()
@@ -258,6 +263,12 @@ dc::Search searchOf(const DataCodeModel& m)
     q.strict = paramWord(p, "strict_model", "yes") == "yes";
     q.effort = m.effort;
     return q;
+}
+
+void refreshSearch(DataCodeModel* m)
+{
+    m->search = searchOf(*m);
+    m->timeout = paramReal(m->params, "timeout", -1.0);
 }
 
 // A training run looks for what the symbols in the image are, not for what the
@@ -460,13 +471,21 @@ Herror create_data_code_2d_model(const Tuple& symbolType, const Tuple& genParamN
         if (err != H_MSG_TRUE)
             return err;
     }
+    refreshSearch(model.get());
     *dataCodeHandle = Tuple(dataCodeModels().add(model));
     return H_MSG_TRUE;
 }
 
 Herror set_data_code_2d_param(const Tuple& dataCodeHandle, const Tuple& genParamNames, const Tuple& genParamValues)
 {
-    return setModelParams(dataCodeModels(), dataCodeHandle, genParamNames, genParamValues, setDataCodeParam);
+    auto model = dataCodeModels().get(dataCodeHandle);
+    if (!model)
+        return H_ERR_HANDLE;
+    std::lock_guard<std::mutex> lock(dataCodeModels().mutex());
+    const Herror err = setModelParams(model.get(), genParamNames, genParamValues, setDataCodeParam);
+    if (err == H_MSG_TRUE)
+        refreshSearch(model.get());
+    return err;
 }
 
 Herror get_data_code_2d_param(const Tuple& dataCodeHandle, const Tuple& genParamNames, Tuple* genParamValues)
@@ -526,8 +545,8 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
     double timeout;
     {
         std::lock_guard<std::mutex> lock(dataCodeModels().mutex());
-        q = searchOf(*model);
-        timeout = paramReal(model->params, "timeout", -1.0);
+        q = model->search;
+        timeout = model->timeout;
     }
     if (train)
         q = trainingSearch(q);
@@ -566,6 +585,7 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
     if (train && !found.empty()) {
         std::lock_guard<std::mutex> lock(dataCodeModels().mutex());
         learn(model.get(), found);
+        refreshSearch(model.get());
     }
     Object contours;
     Tuple handles, strings;
