@@ -97,6 +97,16 @@ MV_TARGET_AVX2 long long gatherSteps(const std::uint8_t* g, double x0, double y0
     }
     return sum;
 }
+
+// x and y move monotonically along a line: no pixel lies beyond its ends' lowest row and
+// rightmost column, whose last word gathered must lie inside the buffer.
+bool gatherFits(const cv::Mat& grey, double xa, double ya, double xb, double yb)
+{
+    const std::size_t last =
+        static_cast<std::size_t>(std::max(static_cast<int>(ya), static_cast<int>(yb))) * grey.step[0] +
+        static_cast<std::size_t>(std::max(static_cast<int>(xa), static_cast<int>(xb))) + 3;
+    return last < static_cast<std::size_t>(grey.datalimit - grey.data);
+}
 #endif
 
 #ifdef __SSE2__
@@ -295,15 +305,9 @@ long long LineSteps::sum(double x0, double y0, double xEnd, double yEnd, const d
     if (m_rows)
         return stepSumRows(m_grey, x0, y0, tdx, tdy, n, limit);
 #ifdef MV_HAVE_X86_KERNELS
-    if (m_gather) {
-        // (x0 + tdx[0] is x0: tdx[0] is nought)
-        const int xa = static_cast<int>(x0), xb = static_cast<int>(xEnd);
-        const int ya = static_cast<int>(y0), yb = static_cast<int>(yEnd);
-        const std::size_t last = static_cast<std::size_t>(std::max(ya, yb)) * m_grey.step[0] +
-                                 static_cast<std::size_t>(std::max(xa, xb)) + 3;
-        if (last < static_cast<std::size_t>(m_grey.datalimit - m_grey.data))
-            return gatherSteps(m_grey.data, x0, y0, tdx, tdy, n, static_cast<int>(m_grey.step[0]), limit);
-    }
+    // (x0 + tdx[0] is x0: tdx[0] is nought)
+    if (m_gather && gatherFits(m_grey, x0, y0, xEnd, yEnd))
+        return gatherSteps(m_grey.data, x0, y0, tdx, tdy, n, static_cast<int>(m_grey.step[0]), limit);
 #endif
     return stepSum(m_grey, x0, y0, tdx, tdy, n, limit, m_level);
 }
@@ -316,16 +320,8 @@ long long lineStepSum(const cv::Mat& grey, double x0, double y0, double dx, doub
     if (vector && std::fabs(dx) <= 1 - 1e-6 && std::fabs(dy) + (1 - std::fabs(dx)) <= 1.0 / 16)
         return stepSumRows(grey, x0, y0, tdx, tdy, n, limit);
 #ifdef MV_HAVE_X86_KERNELS
-    if (level == SimdLevel::Avx2) {
-        // x and y move monotonically along the line: no pixel lies beyond its ends' lowest
-        // row and rightmost column, whose last word read must lie inside the buffer.
-        const int xa = static_cast<int>(x0 + tdx[0]), xb = static_cast<int>(x0 + tdx[n - 1]);
-        const int ya = static_cast<int>(y0 + tdy[0]), yb = static_cast<int>(y0 + tdy[n - 1]);
-        const std::size_t last = static_cast<std::size_t>(std::max(ya, yb)) * grey.step[0] +
-                                 static_cast<std::size_t>(std::max(xa, xb)) + 3;
-        if (last < static_cast<std::size_t>(grey.datalimit - grey.data))
-            return gatherSteps(grey.data, x0, y0, tdx, tdy, n, static_cast<int>(grey.step[0]), limit);
-    }
+    if (level == SimdLevel::Avx2 && gatherFits(grey, x0 + tdx[0], y0 + tdy[0], x0 + tdx[n - 1], y0 + tdy[n - 1]))
+        return gatherSteps(grey.data, x0, y0, tdx, tdy, n, static_cast<int>(grey.step[0]), limit);
 #endif
     return stepSum(grey, x0, y0, tdx, tdy, n, limit, level);
 }
