@@ -334,6 +334,23 @@ Read readAt(const cv::Mat& img, const char* type, mv::SimdLevel level, double tu
     return r;
 }
 
+// A symbol drawn at 2.5 pixels a module on a blurred noisy ground, its centre shifted by (dx, dy).
+cv::Mat drawnFrame(int cols, int rows, ZXing::BarcodeFormat format, const char* text, double angle, double dx = 0,
+                   double dy = 0)
+{
+    cv::Mat img(rows, cols, CV_8UC1);
+    cv::RNG rng(cols);
+    rng.fill(img, cv::RNG::UNIFORM, 150, 230);
+    cv::GaussianBlur(img, img, cv::Size(0, 0), 1.5);
+    lincodes::Look k;
+    k.module = 2.5;
+    k.angleDeg = angle;
+    k.cx = cols / 2.0 + dx;
+    k.cy = rows / 2.0 + dy;
+    lincodes::draw(img, lincodes::fromWriter(format, text), k);
+    return img;
+}
+
 TEST(LinearCellTensor, ReadsAlikeAtEveryLevel)
 {
     struct Case {
@@ -349,16 +366,7 @@ TEST(LinearCellTensor, ReadsAlikeAtEveryLevel)
                           {333, 251, ZXing::BarcodeFormat::UPCA, "UPC-A", "036000291452", 190},
                           {1021, 771, ZXing::BarcodeFormat::Code39, "Code 39", "K42", 250}};
     for (const Case& c : cases) {
-        cv::Mat img(c.rows, c.cols, CV_8UC1);
-        cv::RNG rng(c.cols);
-        rng.fill(img, cv::RNG::UNIFORM, 150, 230);
-        cv::GaussianBlur(img, img, cv::Size(0, 0), 1.5);
-        lincodes::Look k;
-        k.module = 2.5;
-        k.angleDeg = c.angle;
-        k.cx = c.cols / 2.0 + 5;
-        k.cy = c.rows / 2.0 - 3;
-        lincodes::draw(img, lincodes::fromWriter(c.format, c.text), k);
+        cv::Mat img = drawnFrame(c.cols, c.rows, c.format, c.text, c.angle, 5, -3);
         lincodes::Look d;
         d.noise = 5;
         lincodes::degrade(img, d);
@@ -395,17 +403,7 @@ TEST(LinearCellTensor, ReadsAsInANewThreadAfterOtherFrames)
     std::vector<Read> alone(std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        cv::Mat img(c.rows, c.cols, CV_8UC1);
-        cv::RNG rng(c.cols);
-        rng.fill(img, cv::RNG::UNIFORM, 150, 230);
-        cv::GaussianBlur(img, img, cv::Size(0, 0), 1.5);
-        lincodes::Look k;
-        k.module = 2.5;
-        k.angleDeg = c.angle;
-        k.cx = c.cols / 2.0;
-        k.cy = c.rows / 2.0;
-        lincodes::draw(img, lincodes::fromWriter(c.format, c.text), k);
-        frames.push_back(img);
+        frames.push_back(drawnFrame(c.cols, c.rows, c.format, c.text, c.angle));
         std::thread([&, i] { alone[i] = readAt(frames[i], c.type, mv::simd_level(), c.turned); }).join();
         ASSERT_EQ(alone[i].texts, std::vector<std::string>{c.text}) << c.type;
     }
