@@ -61,17 +61,25 @@ using BarcodePage = ReaderPage<CBarCodeReaderDetectorInfo, CBarCodeReaderDetecto
 
 BarcodePage openBarcode() { return BarcodePage::open(kBarcodeId); }
 
-// The page opened over a current 640x480 frame with an EAN-13, its region over the code.
-BarcodePage openOnEan13()
+// The page opened over a current 640x480 frame with one code drawn at (x, y), its
+// region over most of the frame.
+BarcodePage openOnCode(ZXing::BarcodeFormat format, const char* text, int x, int y, int module)
 {
     auto img = codeimages::blank(480, 640);
-    codeimages::paste(img.get(), ZXing::BarcodeFormat::EAN13, "4006381333931", 180, 200, 2);
+    codeimages::paste(img.get(), format, text, x, y, module);
     QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
     CDalvin::getInstance()->setCurrentImage(q.copy());
     BarcodePage page = openBarcode();
     if (page.entry)
         placeRegion(page.info, QRectF(20, 40, 600, 400));
     return page;
+}
+
+BarcodePage openOnEan13() { return openOnCode(ZXing::BarcodeFormat::EAN13, "4006381333931", 180, 200, 2); }
+
+CBarCodeReaderResultWidget* resultViewOf(const BarcodePage& page)
+{
+    return dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
 }
 
 // Counts the emissions of one signal while it lives. The framework keeps one
@@ -452,7 +460,7 @@ TEST(BarcodeUi, ResultWidgetShowsARealRead)
     ASSERT_EQ(page.info->executeTeach(false), 0);
     ASSERT_EQ(page.reader()->m_lNumDecoded, 1);
 
-    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    auto* widget = resultViewOf(page);
     ASSERT_NE(widget, nullptr);
     widget->updateResultData(page.info);
     QTableWidget* table = widget->resultTable();
@@ -495,7 +503,7 @@ TEST(BarcodeUi, ComparisonColumnShowsAMismatchAsAFail)
     ensureFramework();
     BarcodePage page = openOnEan13();
     ASSERT_NE(page.entry, nullptr);
-    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    auto* widget = resultViewOf(page);
     ASSERT_NE(widget, nullptr);
     CDtc_Barcode* b = page.reader();
     b->m_bCompareString = true;
@@ -539,7 +547,7 @@ TEST(BarcodeUi, ElementSizeHintIsOneThePageCanFollow)
     placeRegion(page.info, QRectF(0, 0, photo.width(), photo.height()));
     CDtc_Barcode* b = page.reader();
     b->m_lBarcodeType = BARCODE_CODE128;
-    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    auto* widget = resultViewOf(page);
     ASSERT_NE(widget, nullptr);
     page.info->executeTeach(false);
     const bool readAsSet = b->m_lNumDecoded > 0;
@@ -565,7 +573,7 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
     ensureFramework();
     BarcodePage page = openOnEan13();
     ASSERT_NE(page.entry, nullptr);
-    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    auto* widget = resultViewOf(page);
     ASSERT_NE(widget, nullptr);
     CDtc_Barcode* b = page.reader();
     auto said = [](const char* context, const char* key) { return QCoreApplication::translate(context, key); };
@@ -720,15 +728,10 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
 TEST(BarcodeUi, CheckCharacterTheCodeLacksIsNamed)
 {
     ensureFramework();
-    auto img = codeimages::blank(480, 640);
     // Z E N T O 4 sum to 129, whose check character would be "0", not "2"
-    codeimages::paste(img.get(), ZXing::BarcodeFormat::Code39, "ZENTO42", 200, 120, 3);
-    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
-    CDalvin::getInstance()->setCurrentImage(q.copy());
-    BarcodePage page = openBarcode();
+    BarcodePage page = openOnCode(ZXing::BarcodeFormat::Code39, "ZENTO42", 200, 120, 3);
     ASSERT_NE(page.entry, nullptr);
-    placeRegion(page.info, QRectF(20, 40, 600, 400));
-    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    auto* widget = resultViewOf(page);
     ASSERT_NE(widget, nullptr);
     CDtc_Barcode* b = page.reader();
     b->m_lBarcodeType = BARCODE_CODE39;
@@ -754,15 +757,10 @@ TEST(BarcodeUi, CheckCharacterTheCodeLacksIsNamed)
 TEST(BarcodeUi, CodeLengthNoticeNamesTheLengthOnThePage)
 {
     ensureFramework();
-    auto img = codeimages::blank(480, 640);
     // the Code 39 characters of the Code 32 code A123456788
-    codeimages::paste(img.get(), ZXing::BarcodeFormat::Code39, "3PRM8N", 200, 120, 3);
-    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
-    CDalvin::getInstance()->setCurrentImage(q.copy());
-    BarcodePage page = openBarcode();
+    BarcodePage page = openOnCode(ZXing::BarcodeFormat::Code39, "3PRM8N", 200, 120, 3);
     ASSERT_NE(page.entry, nullptr);
-    placeRegion(page.info, QRectF(20, 40, 600, 400));
-    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    auto* widget = resultViewOf(page);
     ASSERT_NE(widget, nullptr);
     CDtc_Barcode* b = page.reader();
     struct Case
@@ -867,7 +865,7 @@ TEST(BarcodeUi, NewDetectorOnTheSampleLabelSaysItsRegionCutsTheCode)
     CDalvin::getInstance()->setCurrentImage(label.convertToFormat(QImage::Format_Grayscale8));
     BarcodePage page = openBarcode();
     ASSERT_NE(page.entry, nullptr);
-    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    auto* widget = resultViewOf(page);
     ASSERT_NE(widget, nullptr);
     CDalvin::getInstance()->runJob();
     widget->updateResultData(page.info);
@@ -1017,7 +1015,7 @@ TEST(BarcodeUi, NoticeLeavesTheFirstColumnTitlesWhole)
     ensureFramework();
     BarcodePage page = openOnEan13();
     ASSERT_NE(page.entry, nullptr);
-    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    auto* widget = resultViewOf(page);
     ASSERT_NE(widget, nullptr);
     placeRegion(page.info, QRectF(400, 10, 200, 60)); // no code there
     page.info->executeTeach(false);
@@ -1052,7 +1050,7 @@ TEST(BarcodeUi, AddOnTheRegionCutsOffIsNamedAsACutCode)
     CDalvin::getInstance()->setCurrentImage(photo.convertToFormat(QImage::Format_Grayscale8));
     BarcodePage page = openBarcode();
     ASSERT_NE(page.entry, nullptr);
-    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    auto* widget = resultViewOf(page);
     ASSERT_NE(widget, nullptr);
     CDtc_Barcode* b = page.reader();
     b->m_lBarcodeType = 10; // EAN-13 Add-On 2
@@ -1081,7 +1079,7 @@ TEST(BarcodeUi, LongNoticeScrollsBesideTheRows)
     ensureFramework();
     BarcodePage page = openOnEan13();
     ASSERT_NE(page.entry, nullptr);
-    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    auto* widget = resultViewOf(page);
     ASSERT_NE(widget, nullptr);
     // a Code 128 reader whose region cuts the EAN-13: the longest notice
     page.reader()->m_lBarcodeType = BARCODE_CODE128;
