@@ -70,6 +70,24 @@ ZXing::BarcodeFormat formatOf(Kind k)
     return ZXing::BarcodeFormat::None;
 }
 
+// The decoder takes a bit matrix of every view it reads, allocated anew and freed per call.
+// The C library maps a block past its mapping threshold (128 KB at first) from fresh pages
+// and unmaps it on release, so each read of a view of the frame touched its pages anew;
+// once a mapped block is released, the threshold rises to its size and smaller blocks come
+// from the heap, where one read's matrix reuses the pages of the read before. One block of
+// the largest view the search reads (a window turned within the square of the frame's
+// diagonal) is released once per thread and size, before the first read: its pages are
+// never touched. (An allocator that keeps no such threshold loses nothing.)
+void releaseViewBlock(std::size_t bytes)
+{
+    thread_local std::size_t released = 0;
+    if (bytes <= released)
+        return;
+    released = bytes;
+    void* volatile block = std::malloc(bytes + 4096); // volatile: the pair is not optimised away
+    std::free(block);
+}
+
 // Whether rows spread over the band from the side p-q to the far side pEnd-qEnd show
 // bars and spaces all the way: no run in a PDF417 row is longer than 8 modules, so a
 // stretch of a dozen modules without contrast in most rows is ground past the
@@ -328,6 +346,7 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     // copied the first and left its pages behind.
     if (whole) {
         const std::size_t side = static_cast<std::size_t>(std::hypot(window.cols, window.rows)) + 2;
+        releaseViewBlock(side * side);
         if (bits.capacity() < side * side) {
             bits.clear();
             bits.reserve(side * side);
