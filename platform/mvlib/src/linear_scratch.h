@@ -2,7 +2,7 @@
 
 // A block of scratch memory that its owner (one per thread) keeps between reads,
 // laid on transparent huge pages, where the system grants them on request, once it
-// takes 512 KB or more.
+// takes 256 KB or more.
 //
 // The localisation's arrays, a few hundred KB each, were fresh blocks from the
 // system in a new process, and the kernel's work for each 4 KB page a read
@@ -39,10 +39,12 @@ public:
         if (bytes <= size_ && base_)
             return base_;
         release();
-        // Only a block of a quarter of a huge page or more: the kernel clears the whole
+        // Only a block of an eighth of a huge page or more: the kernel clears the whole
         // page, and where it must find it first, a huge page costs as much as its 4 KB
-        // pages (a frame of 240 x 240 touches about 60 of them).
-        const bool huge = bytes >= kHuge / 4;
+        // pages. A frame of 240 x 240 (a block of about 450 KB) touches 55-75 of them,
+        // which took longer than the one huge page mostly does; a smaller frame touches
+        // fewer.
+        const bool huge = bytes >= kHuge / 8;
         const std::size_t unit = huge ? kHuge : kSmall;
         const std::size_t size = std::max<std::size_t>(1, (bytes + unit - 1) / unit) * unit;
 #if defined(__linux__)
