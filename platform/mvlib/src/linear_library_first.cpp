@@ -786,7 +786,10 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         // which it reads as it would read the grey line, for less.
         const int fewestBars = std::max(1, decoderFewestBars(s.format));
         std::vector<std::uint8_t> copy, parted;
-        std::vector<int> runs;
+        // (a line's runs in a buffer kept per thread, bound once: grown to a row's length
+        // once, not cleared for every search)
+        thread_local std::vector<int> runsBuffer;
+        std::vector<int>& runs = runsBuffer;
         std::vector<std::pair<int, bool>> starts; // a Code 128 line's starts
         // Our own read of a line and its checks, for the packaged decoder's read of the
         // same span and text.
