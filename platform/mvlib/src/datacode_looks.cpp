@@ -10,7 +10,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -35,18 +34,6 @@ std::vector<std::uint8_t>& binaryScratch()
 {
     thread_local std::vector<std::uint8_t> bytes;
     return bytes;
-}
-
-// Lets blocks up to `bytes` come from the heap (see readZxing), once per size: a block
-// allocated and freed through a volatile pointer, which no compiler elides.
-void primeHeap(std::size_t bytes)
-{
-    static std::atomic<std::size_t> primed{0};
-    if (primed.load(std::memory_order_relaxed) >= bytes)
-        return;
-    void* volatile block = std::malloc(bytes);
-    std::free(block);
-    primed.store(bytes, std::memory_order_relaxed);
 }
 
 std::string utf8ToLatin1(const std::string& utf8)
@@ -83,7 +70,8 @@ ZXing::BarcodeFormat formatOf(Kind k)
     return ZXing::BarcodeFormat::None;
 }
 
-// The decoder takes a bit matrix of every view it reads, allocated anew and freed per call.
+// The decoder takes a bit matrix of every view it reads (a PDF417's turned copies too),
+// allocated anew and freed per call.
 // The C library maps a block past its mapping threshold (128 KB at first) from fresh pages
 // and unmaps it on release, so each read of a view of the frame touched its pages anew;
 // once a mapped block is released, the threshold rises to its size and smaller blocks come
@@ -364,12 +352,6 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
             bits.clear();
             bits.reserve(side * side);
         }
-        // The decoder copies every view it reads (its bit matrix, a PDF417's turned copies):
-        // glibc maps a block over its mmap threshold afresh and unmaps it when freed, so
-        // each such copy of a view larger than any block freed before touched new pages.
-        // A block of the largest view's size freed once lifts that threshold above it
-        // (glibc's own rule), untouched: the copies come from the heap and reuse its pages.
-        primeHeap(side * side);
         ScratchSlot& turnedViews = scratchSlot(kTurnedScratch);
         if (turnedViews.pixels.capacity() < side * side) {
             ++turnedViews.generation; // a view kept on the old block is made again
