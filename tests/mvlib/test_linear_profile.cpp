@@ -345,11 +345,17 @@ TEST(LinearProfile, DoubledCubicLookIsTheLibrarysResize)
         cv::randu(img, 0, 256);
         for (int x = 0; x < c.cols; x += 2) // sharp steps, where the weights over- and undershoot
             img.col(x).setTo((x / 4) % 2 ? 255 : 0);
-        cv::Mat want, got;
+        cv::Mat want, got, inRoom;
         cv::resize(img, want, cv::Size(2 * c.cols, 2 * c.rows), 0, 0, cv::INTER_CUBIC);
         mv::linear::scan::doubleCubic(img, &got);
         ASSERT_EQ(got.size(), want.size()) << c.rows << "x" << c.cols;
         EXPECT_EQ(cv::countNonZero(got != want), 0) << c.rows << "x" << c.cols;
+        // The same with the bands in a room of exactly the size asked for (the sanitizer
+        // tells a band that runs past it).
+        std::vector<unsigned char> room(mv::linear::scan::doubleCubicRoom(c.rows, c.cols));
+        mv::linear::scan::doubleCubic(img, &inRoom, room.empty() ? nullptr : room.data());
+        ASSERT_EQ(inRoom.size(), want.size()) << c.rows << "x" << c.cols;
+        EXPECT_EQ(cv::countNonZero(inRoom != want), 0) << c.rows << "x" << c.cols;
     }
 }
 

@@ -889,6 +889,11 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     return out;
 }
 
+char* spentLocalisationRoom(std::size_t bytes)
+{
+    return static_cast<char*>(workspace().block.reserve(bytes));
+}
+
 void findBands(const cv::Mat& grey, std::vector<Candidate>* cands)
 {
     Workspace& ws = workspace();

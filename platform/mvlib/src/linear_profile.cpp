@@ -880,31 +880,52 @@ void warpCubic(const cv::Mat& src, const cv::Matx23d& m, int w, int h, cv::Mat* 
     }
 }
 
-void doubleCubic(const cv::Mat& src, cv::Mat* dst)
+namespace {
+
+// doubleCubic's bands: rows 2k and 2k + 1 of the look read source rows k - 2 to k + 2,
+// so a band's rows are the whole look's where the band holds those or ends where the
+// image does. The library parts a call into stripes of 2^16 pixels, one a thread, and
+// runs a call in place where their number rounds to one.
+constexpr int kDoubledBandMargin = 2;
+constexpr int kDoubledBandPixels = 96000;
+
+// Source rows a band of doubleCubic's covers, 0 where the look is made in one call.
+int doubledBandRows(int rows, int cols)
+{
+    if (4 * rows * cols <= kDoubledBandPixels)
+        return 0;
+    const int perBand = kDoubledBandPixels / (4 * std::max(1, cols)) - 2 * kDoubledBandMargin;
+    return perBand < 8 ? 0 : perBand;
+}
+
+} // namespace
+
+std::size_t doubleCubicRoom(int rows, int cols)
+{
+    const int perBand = doubledBandRows(rows, cols);
+    return perBand > 0 ? 4 * static_cast<std::size_t>(perBand + 2 * kDoubledBandMargin) * static_cast<std::size_t>(cols)
+                       : 0;
+}
+
+void doubleCubic(const cv::Mat& src, cv::Mat* dst, void* room)
 {
     const int rows = src.rows, cols = src.cols;
     dst->create(2 * rows, 2 * cols, CV_8UC1);
-    // Rows 2k and 2k + 1 of the look read source rows k - 2 to k + 2, so a band's rows
-    // are the whole look's where the band holds those or ends where the image does.
-    constexpr int kMargin = 2;
-    // The library parts a call into stripes of 2^16 pixels, one a thread, and runs a
-    // call in place where their number rounds to one.
-    constexpr int kMaxPixels = 96000;
-    if (4 * rows * cols <= kMaxPixels) {
+    const int perBand = doubledBandRows(rows, cols);
+    if (perBand == 0) {
         cv::resize(src, *dst, dst->size(), 0, 0, cv::INTER_CUBIC);
         return;
     }
-    const int perBand = kMaxPixels / (4 * std::max(1, cols)) - 2 * kMargin;
-    if (perBand < 8) {
-        cv::resize(src, *dst, dst->size(), 0, 0, cv::INTER_CUBIC);
-        return;
-    }
-    thread_local cv::Mat band;
+    thread_local cv::Mat own;
     for (int k0 = 0; k0 < rows; k0 += perBand) {
         const int k1 = std::min(rows, k0 + perBand);
-        const int a = std::max(0, k0 - kMargin), b = std::min(rows, k1 + kMargin);
-        cv::resize(src.rowRange(a, b), band, cv::Size(2 * cols, 2 * (b - a)), 0, 0, cv::INTER_CUBIC);
+        const int a = std::max(0, k0 - kDoubledBandMargin), b = std::min(rows, k1 + kDoubledBandMargin);
+        const cv::Size size(2 * cols, 2 * (b - a));
+        cv::Mat band = room ? cv::Mat(size, CV_8UC1, room) : own;
+        cv::resize(src.rowRange(a, b), band, size, 0, 0, cv::INTER_CUBIC);
         band.rowRange(2 * (k0 - a), 2 * (k1 - a)).copyTo(dst->rowRange(2 * k0, 2 * k1));
+        if (!room)
+            own = band;
     }
 }
 

@@ -695,15 +695,22 @@ void uprightLook(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, 
         return cv::Point2d(toImage(0, 0) * x + toImage(0, 1) * y + toImage(0, 2),
                            toImage(1, 0) * x + toImage(1, 1) * y + toImage(1, 2));
     };
-    cv::Mat upright, up, upKnown;
+    // The look's images lie in the localisation's block, spent by now: fresh buffers for
+    // a long candidate's look took 40-50 new pages of a first read in a new process.
+    const auto rounded = [](std::size_t bytes) { return (bytes + 63) / 64 * 64; };
+    const std::size_t lookBytes = rounded(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const std::size_t uprightBytes = rounded(static_cast<std::size_t>(w1) * static_cast<std::size_t>(h1));
+    char* room = spentLocalisationRoom(2 * lookBytes + uprightBytes + doubleCubicRoom(h1, w1));
+    cv::Mat upright(h1, w1, CV_8UC1, room), up(h, w, CV_8UC1, room + uprightBytes), upKnown;
     warpCubic(grey, turn, w1, h1, &upright);
-    doubleCubic(upright, &up);
+    doubleCubic(upright, &up, room + uprightBytes + 2 * lookBytes);
     // Pixels of the look beyond the image or the domain are unknown.
     bool inside = known.empty();
     for (const cv::Point2d q : {mapped(0, 0), mapped(w - 1, 0), mapped(0, h - 1), mapped(w - 1, h - 1)})
         inside = inside && q.x >= 0 && q.y >= 0 && q.x <= grey.cols - 1 && q.y <= grey.rows - 1;
     if (!inside) {
-        upKnown = cv::Mat(h, w, CV_8UC1, cv::Scalar(0));
+        upKnown = cv::Mat(h, w, CV_8UC1, room + uprightBytes + lookBytes);
+        upKnown.setTo(0);
         const bool hasKnown = !known.empty();
         // Along a row of the look each of a pixel's four bounds holds on an interval of it
         // (its image coordinates, and their nearest whole numbers, follow x monotonically):

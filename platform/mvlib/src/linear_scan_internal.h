@@ -124,6 +124,12 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
 // thread returned for grey, in its order: found only for frames whose candidates read nothing.
 void findBands(const cv::Mat& grey, std::vector<Candidate>* cands);
 
+// At least bytes of this thread's localisation block, aligned to 64, for a look made
+// once the candidates and their bands are taken: the block's pages are touched already,
+// where fresh buffers cost a page fault each in a new process. Its arrays are lost: no
+// findBands follows until the next localise.
+char* spentLocalisationRoom(std::size_t bytes);
+
 // --- scan lines --------------------------------------------------------------------------------
 
 struct Profile {
@@ -162,7 +168,10 @@ void warpCubic(const cv::Mat& src, const cv::Matx23d& m, int w, int h, cv::Mat* 
 // with INTER_CUBIC, made by it a band of rows at a time: a call on more pixels runs on
 // the library's thread pool, whose start inside a read cost more than the look itself
 // (most in a new process).
-void doubleCubic(const cv::Mat& src, cv::Mat* dst);
+// room, where given (doubleCubicRoom(src.rows, src.cols) bytes), holds the bands
+// instead of a buffer of the thread's.
+void doubleCubic(const cv::Mat& src, cv::Mat* dst, void* room = nullptr);
+std::size_t doubleCubicRoom(int rows, int cols);
 
 // The least and the greatest of n values (n > 0).
 void greyRange(const float* v, std::size_t n, float* lowest, float* highest);
