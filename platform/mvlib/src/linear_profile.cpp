@@ -753,49 +753,70 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
 
 namespace {
 
+// A float of less than 2^23 to the nearest whole number, ties to even, as std::lrint
+// gives it in the default rounding mode, where the compiler can make it. v less its whole
+// part is exact.
+constexpr long nearestEvenWhole(float v)
+{
+    const long t = static_cast<long>(v);
+    const float rest = v - static_cast<float>(t);
+    if (rest > 0.5f || (rest == 0.5f && (t & 1) != 0))
+        return t + 1;
+    if (rest < -0.5f || (rest == -0.5f && (t & 1) != 0))
+        return t - 1;
+    return t;
+}
+
 // The cubic weights of the 32 x 32 sub-pixel positions, four rows of four each, in
 // whole numbers summing to 32768: the products of the one-dimensional weights (the
 // convolution kernel of a = -0.75) rounded, the sum's error taken from one weight
-// of the lower right four of the middle, as the library's remap table is made.
+// of the lower right four of the middle, as the library's remap table is made. Made
+// by the compiler: built on first use, its 32 KB were as many fresh pages of a first
+// read in a new process.
 struct CubicTable {
     std::int16_t w[32 * 32][16];
-    CubicTable()
-    {
-        float one[32][4];
-        for (int i = 0; i < 32; ++i) {
-            const float a = -0.75f, x = i * (1.f / 32);
-            one[i][0] = ((a * (x + 1) - 5 * a) * (x + 1) + 8 * a) * (x + 1) - 4 * a;
-            one[i][1] = ((a + 2) * x - (a + 3)) * x * x + 1;
-            one[i][2] = ((a + 2) * (1 - x) - (a + 3)) * (1 - x) * (1 - x) + 1;
-            one[i][3] = 1.f - one[i][0] - one[i][1] - one[i][2];
-        }
-        for (int fy = 0; fy < 32; ++fy)
-            for (int fx = 0; fx < 32; ++fx) {
-                std::int16_t* t = w[fy * 32 + fx];
-                int sum = 0;
-                for (int r = 0; r < 4; ++r)
-                    for (int c = 0; c < 4; ++c) {
-                        const long v = std::lrint(one[fy][r] * one[fx][c] * 32768);
-                        t[r * 4 + c] = static_cast<std::int16_t>(std::clamp(v, -32768L, 32767L));
-                        sum += t[r * 4 + c];
-                    }
-                if (sum == 32768)
-                    continue;
-                // the least and the greatest of the lower right four of the middle, the
-                // first of equals
-                int least = 10, most = 10;
-                for (int r = 2; r < 4; ++r)
-                    for (int c = 2; c < 4; ++c) {
-                        if (t[r * 4 + c] < t[least])
-                            least = r * 4 + c;
-                        else if (t[r * 4 + c] > t[most])
-                            most = r * 4 + c;
-                    }
-                const int diff = sum - 32768, at = diff < 0 ? most : least;
-                t[at] = static_cast<std::int16_t>(t[at] - diff);
-            }
-    }
 };
+
+constexpr CubicTable cubicTable()
+{
+    CubicTable table{};
+    float one[32][4] = {};
+    for (int i = 0; i < 32; ++i) {
+        const float a = -0.75f, x = static_cast<float>(i) * (1.f / 32);
+        one[i][0] = ((a * (x + 1) - 5 * a) * (x + 1) + 8 * a) * (x + 1) - 4 * a;
+        one[i][1] = ((a + 2) * x - (a + 3)) * x * x + 1;
+        one[i][2] = ((a + 2) * (1 - x) - (a + 3)) * (1 - x) * (1 - x) + 1;
+        one[i][3] = 1.f - one[i][0] - one[i][1] - one[i][2];
+    }
+    for (int fy = 0; fy < 32; ++fy)
+        for (int fx = 0; fx < 32; ++fx) {
+            std::int16_t* t = table.w[fy * 32 + fx];
+            int sum = 0;
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) {
+                    const long v = nearestEvenWhole(one[fy][r] * one[fx][c] * 32768);
+                    t[r * 4 + c] = static_cast<std::int16_t>(std::clamp(v, -32768L, 32767L));
+                    sum += t[r * 4 + c];
+                }
+            if (sum == 32768)
+                continue;
+            // the least and the greatest of the lower right four of the middle, the
+            // first of equals
+            int least = 10, most = 10;
+            for (int r = 2; r < 4; ++r)
+                for (int c = 2; c < 4; ++c) {
+                    if (t[r * 4 + c] < t[least])
+                        least = r * 4 + c;
+                    else if (t[r * 4 + c] > t[most])
+                        most = r * 4 + c;
+                }
+            const int diff = sum - 32768, at = diff < 0 ? most : least;
+            t[at] = static_cast<std::int16_t>(t[at] - diff);
+        }
+    return table;
+}
+
+constexpr CubicTable kCubicTable = cubicTable();
 
 // A double to the nearest whole number, ties to even, as the library's saturating casts.
 inline int roundEven(double v)
@@ -807,7 +828,7 @@ inline int roundEven(double v)
 
 void warpCubic(const cv::Mat& src, const cv::Matx23d& m, int w, int h, cv::Mat* dst)
 {
-    static const CubicTable table;
+    const CubicTable& table = kCubicTable;
     dst->create(h, w, CV_8UC1);
     // Positions in 1/1024 pixel: the column's share once per column, the row's once per
     // row, then in 1/32 pixel (the half of a 1/32 added first).
