@@ -231,15 +231,28 @@ TEST(LinearProfile, EdgesAlikeAtEveryVectorLevel)
     mv::set_simd_limit(before);
 }
 
+// The elements of el that meet the stretch from..to, their ends held to it.
+std::vector<mv::linear::scan::Elem> heldTo(const std::vector<mv::linear::scan::Elem>& el, double from, double to)
+{
+    std::vector<mv::linear::scan::Elem> out;
+    for (const mv::linear::scan::Elem& e : el)
+        if (e.b > from && e.a < to)
+            out.push_back({std::max(e.a, from), std::min(e.b, to), e.kind});
+    return out;
+}
+
 // Bars of random widths and greys under noise, with unknown stretches and flat parts
 // whose range lies about the threshold: every sample's side of the band is decided
-// as defined at every vector level, the crossings placed alike.
+// as defined at every vector level, the crossings placed alike; the elements found
+// about a stretch alone (at the line's ends, inside it, a sample long) are those of the
+// whole line there.
 TEST(LinearProfile, LevelsAsDefinedAtEveryVectorLevel)
 {
     const mv::SimdLevel before = mv::set_simd_limit(mv::SimdLevel::Avx2);
     const mv::SimdLevel top = mv::simd_level();
     std::mt19937 rng(11);
-    for (int line = 0; line < 60; ++line) {
+    // (lines from 60 on known all along, with bars of every contrast)
+    for (int line = 0; line < 100; ++line) {
         const int n = 40 + static_cast<int>(rng() % 700);
         Profile p;
         p.v.resize(static_cast<std::size_t>(n));
@@ -250,12 +263,13 @@ TEST(LinearProfile, LevelsAsDefinedAtEveryVectorLevel)
         for (int i = 0, left = 0; i < n; ++i, --left) {
             if (left <= 0) {
                 left = 1 + static_cast<int>(rng() % 9);
-                grey = line % 2 == 0 ? 360 + 3 * static_cast<int>(rng() % 5) : 60 + static_cast<int>(rng() % 660);
+                grey = line % 2 == 0 && line < 60 ? 360 + 3 * static_cast<int>(rng() % 5)
+                                                  : 60 + static_cast<int>(rng() % 660);
             }
             const int sum = grey + (line % 4 == 0 ? static_cast<int>(rng() % 3) : 3 * static_cast<int>(rng() % 2));
             p.v[static_cast<std::size_t>(i)] = static_cast<float>(sum / 3.0);
         }
-        for (int hole = 0; hole < line % 4; ++hole) {
+        for (int hole = 0; hole < (line < 60 ? line % 4 : 0); ++hole) {
             const int a = static_cast<int>(rng() % static_cast<unsigned>(n)), len = 1 + static_cast<int>(rng() % 30);
             for (int i = a; i < std::min(n, a + len); ++i)
                 p.ok[static_cast<std::size_t>(i)] = 0;
@@ -274,6 +288,22 @@ TEST(LinearProfile, LevelsAsDefinedAtEveryVectorLevel)
                 EXPECT_EQ(got[e].a, want[e].a) << line << " " << e;
                 EXPECT_EQ(got[e].b, want[e].b) << line << " " << e;
                 EXPECT_EQ(got[e].kind, want[e].kind) << line << " " << e;
+            }
+            // (stretches from and to a random place, and ending or beginning just past a
+            // crossing, whose sample may lie beyond the stretch)
+            std::mt19937 pick(static_cast<unsigned>(line * 4 + level));
+            const double at = static_cast<double>(pick() % static_cast<unsigned>(n)) + 0.25;
+            const double c = want[pick() % want.size()].b;
+            for (const auto& [from, to] : {std::pair<double, double>{-30.5, at}, {at, n + 30.5}, {at, at + n / 3.0},
+                                           {at, at + 1}, {c - n / 4.0, c + 0.1}, {c - 0.1, c + n / 4.0}}) {
+                const auto part = heldTo(mv::linear::scan::binariseLevels(p, s, from, to), from, to);
+                const auto whole = heldTo(want, from, to);
+                ASSERT_EQ(part.size(), whole.size()) << line << " from " << from << " to " << to;
+                for (std::size_t e = 0; e < whole.size(); ++e) {
+                    EXPECT_EQ(part[e].a, whole[e].a) << line << " from " << from << " " << e;
+                    EXPECT_EQ(part[e].b, whole[e].b) << line << " from " << from << " " << e;
+                    EXPECT_EQ(part[e].kind, whole[e].kind) << line << " from " << from << " " << e;
+                }
             }
         }
     }

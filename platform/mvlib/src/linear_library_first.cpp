@@ -414,19 +414,32 @@ struct Unchecked {
     double lo = 0, hi = 0, module = 0; // the span and the module along the line
 };
 
+// Whether the line's levels read another text than its own in the span lo..hi: those
+// of the whole line where they are found (el[1]) or it is not much longer than the
+// stretch the check looks at (then found and kept), else those about the stretch alone
+// (most lines need no more of them).
+bool levelsReadOtherwise(const Profile& p, std::vector<Elem> el[2], bool binarised[2], double lo, double hi,
+                         double module, const std::string& text, const Settings& s)
+{
+    double from = 0, to = 0;
+    ownEdgesReach(lo, hi, module, &from, &to);
+    if (!binarised[1] && levelsTakeStretch(p, s, from, to))
+        return ownEdgesReadOtherwise(binariseLevels(p, s, from, to), lo, hi, module, text, s);
+    if (!binarised[1]) {
+        el[1] = binariseLevels(p, s);
+        binarised[1] = true;
+    }
+    return ownEdgesReadOtherwise(el[1], lo, hi, module, text, s);
+}
+
 // Whether our own elements of a held read read another text than its own.
 bool readsOtherwise(Unchecked& u, const std::string& text, const Settings& s)
 {
     bool clean = false;
     if (ownEdgesReadOtherwise(u.el[u.used], u.lo, u.hi, u.module, text, s, &clean))
         return true;
-    if (u.used == 0 && eanOrUpc(s) && !clean) {
-        if (!u.binarised[1]) {
-            u.el[1] = binariseLevels(u.p, s);
-            u.binarised[1] = true;
-        }
-        return ownEdgesReadOtherwise(u.el[1], u.lo, u.hi, u.module, text, s);
-    }
+    if (u.used == 0 && eanOrUpc(s) && !clean)
+        return levelsReadOtherwise(u.p, u.el, u.binarised, u.lo, u.hi, u.module, text, s);
     return false;
 }
 
@@ -490,11 +503,7 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
     // the same other digits: the line's levels must not read another text either. Edges
     // that read the text cleanly are none a pixel off.
     if (used == 0 && eanOrUpc(s) && !clean) {
-        if (!binarised[1]) {
-            el[1] = binariseLevels(p, s);
-            binarised[1] = true;
-        }
-        if (ownEdgesReadOtherwise(el[1], *lo, *hi, module / cosA, text, s))
+        if (levelsReadOtherwise(p, el, binarised, *lo, *hi, module / cosA, text, s))
             return Check::Refused;
     }
     return endsAsked || wholeEndBars(grey, p, line, *lo, *hi, ux, uy, module) ? Check::Accepted : Check::EndBars;

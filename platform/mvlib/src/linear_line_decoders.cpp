@@ -639,7 +639,8 @@ bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, do
     if (!eanOrUpc(s) || s.addOn != ZXing::EanAddOnSymbol::Ignore)
         return false;
     constexpr int kUp = 4;
-    const double from = lo - 12 * module, to = hi + 12 * module;
+    double from = 0, to = 0;
+    ownEdgesReach(lo, hi, module, &from, &to);
     const int w = static_cast<int>(std::ceil((to - from) * kUp));
     if (w < 16)
         return false;

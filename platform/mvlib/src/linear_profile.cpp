@@ -609,15 +609,42 @@ MV_TARGET_AVX2 int levelCodesAvx2(const float* v, const float* lo, const float* 
 
 } // namespace
 
-// Elements from a hysteresis threshold around the local mid level.
-std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
+namespace {
+
+// The half window of binariseLevels' local range.
+int levelHalf(const Settings& s)
+{
+    return static_cast<int>(std::clamp(4.0 * s.elementSizeMax + 4, 8.0, 120.0));
+}
+
+// The samples a0 to b0 whose sides tell the elements that meet the stretch from to to of
+// a line of n known samples: those whose crossings lie within it and one either side (a
+// crossing at sample i lies within half a sample of i - 0.5). False where they and the
+// windows about them leave less than a quarter of the line untouched.
+bool levelStretch(int n, int half, double from, double to, int* a0, int* b0)
+{
+    if (!(from < to))
+        return false;
+    const int a = static_cast<int>(std::clamp(std::floor(from) - 1, 0.0, static_cast<double>(n)));
+    const int b = static_cast<int>(std::clamp(std::ceil(to) + 2, static_cast<double>(a), static_cast<double>(n)));
+    if (4 * (b - a + 2 * half) > 3 * n)
+        return false;
+    *a0 = a;
+    *b0 = b;
+    return true;
+}
+
+// binariseLevels, of a line known all along only about the stretch from to to where
+// levelStretch takes it (every element that meets it the same, its neighbours' ends at
+// the line's ends).
+std::vector<Elem> levelElements(const Profile& p, const Settings& s, double from, double to)
 {
     std::vector<Elem> out;
     const int n = static_cast<int>(p.v.size());
     if (n < 8)
         return out;
-    const int half = static_cast<int>(std::clamp(4.0 * s.elementSizeMax + 4, 8.0, 120.0));
-    // (buffers kept per thread, each bound once, and written in full before they are read)
+    const int half = levelHalf(s);
+    // (buffers kept per thread, each bound once, and each place written before it is read)
     thread_local std::vector<float> buffers[5];
     std::vector<float>* buffer = buffers;
     const std::size_t m = static_cast<std::size_t>(n + 2 * half);
@@ -640,6 +667,14 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
         return out;
     // An element counts when it passes the mid level by half the edge threshold.
     const double thr = std::max(s.measThreshAbs, s.measThresh * spread(vals, count));
+    // The samples whose sides are found, c0 to b0: all, or those about the stretch
+    // (a0 on) and sixteen before it, where the side before it mostly shows.
+    int a0 = 0, b0 = n;
+    if (!allKnown || !levelStretch(n, half, from, to, &a0, &b0)) {
+        a0 = 0;
+        b0 = n;
+    }
+    const int c0 = std::max(0, a0 - 16);
     int state = -1;
     double pos = 0;
     auto push = [&](double b, int k) {
@@ -657,18 +692,21 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
     // within the window, a window the least (greatest) of two such spans.
     float* lo = buffer[1].data();
     float* hi = buffer[2].data();
+    constexpr float inf = std::numeric_limits<float>::infinity();
     {
-        const int w = 2 * half + 1, last = n + 2 * half;
-        constexpr float inf = std::numeric_limits<float>::infinity();
+        // (padded place j holds sample j - half; the places c0 .. last - 1 serve the
+        // samples c0 .. b0 - 1)
+        const int w = 2 * half + 1, last = b0 + 2 * half;
         float* forMin = buffer[3].data();
         float* forMax = buffer[4].data();
         if (allKnown) {
-            std::fill(forMin, forMin + half, inf);
-            std::fill(forMax, forMax + half, -inf);
-            std::copy(p.v.data(), p.v.data() + n, forMin + half);
-            std::copy(p.v.data(), p.v.data() + n, forMax + half);
-            std::fill(forMin + half + n, forMin + last, inf);
-            std::fill(forMax + half + n, forMax + last, -inf);
+            const int k0 = std::max(c0, half), k1 = std::min(last, half + n); // the places of samples
+            std::fill(forMin + c0, forMin + k0, inf);
+            std::fill(forMax + c0, forMax + k0, -inf);
+            std::copy(p.v.data() + (k0 - half), p.v.data() + (k1 - half), forMin + k0);
+            std::copy(p.v.data() + (k0 - half), p.v.data() + (k1 - half), forMax + k0);
+            std::fill(forMin + k1, forMin + last, inf);
+            std::fill(forMax + k1, forMax + last, -inf);
         } else {
             std::fill(forMin, forMin + last, inf);
             std::fill(forMax, forMax + last, -inf);
@@ -681,7 +719,7 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
         int span = 1;
         for (; 2 * span <= w; span *= 2) {
             const int end = last - 2 * span; // the values that now span twice as many
-            int j = 0;
+            int j = c0;
 #ifdef __SSE2__
             // (each value read before it is written over: in place, four at a time)
             for (; j + 3 <= end; j += 4) {
@@ -694,7 +732,7 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
                 forMax[j] = std::max(forMax[j], forMax[j + span]);
             }
         }
-        for (int i = 0; i < n; ++i) {
+        for (int i = c0; i < b0; ++i) {
             const float a = std::min(forMin[i], forMin[i + w - span]), z = std::max(forMax[i], forMax[i + w - span]);
             lo[i] = a == inf ? 0.f : a;
             hi[i] = z == -inf ? 0.f : z;
@@ -704,12 +742,12 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
     // Each sample's side first (four at a time where the processor can), then the
     // elements in order.
     std::uint8_t* code = reinterpret_cast<std::uint8_t*>(buffer[3].data()); // (forMin's, no longer read)
-    int at = 0;
+    int at = c0;
 #ifdef MV_HAVE_X86_KERNELS
     if (simd_level() == SimdLevel::Avx2)
-        at = levelCodesAvx2(p.v.data(), lo, hi, 0, n, thr, code);
+        at = levelCodesAvx2(p.v.data(), lo, hi, c0, b0, thr, code);
 #endif
-    for (; at < n; ++at)
+    for (; at < b0; ++at)
         code[at] = levelCode(p.v[at], lo[at], hi[at], thr);
     // Along a line known all along, the side changes only at a sample decided for the
     // other side: those found by a byte search.
@@ -721,9 +759,34 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
         push(i - 1 + t + 0.5, state);
     };
     if (allKnown) {
-        state = code[0] != 2 ? code[0] : p.v[0] < (lo[0] + hi[0]) / 2.0 ? 1 : 0;
-        for (int i = 1;; ++i) {
-            const void* other = std::memchr(code + i, 1 - state, static_cast<std::size_t>(n - i));
+        if (a0 == 0) {
+            state = code[0] != 2 ? code[0] : p.v[0] < (lo[0] + hi[0]) / 2.0 ? 1 : 0;
+        } else {
+            // The side before a0: that of the last sample decided for one (further back
+            // than c0 each from its own window), else the first sample's.
+            for (int j = a0 - 1; j >= c0 && state < 0; --j)
+                if (code[j] != 2)
+                    state = code[j];
+            if (state < 0 && c0 == 0)
+                state = p.v[0] < (lo[0] + hi[0]) / 2.0 ? 1 : 0;
+            float first = 0, firstHi = 0;
+            for (int j = c0 - 1; j >= 0 && state < 0; --j) {
+                float a = inf, z = -inf;
+                for (int t = std::max(0, j - half); t <= std::min(n - 1, j + half); ++t) {
+                    a = std::min(a, p.v[static_cast<std::size_t>(t)]);
+                    z = std::max(z, p.v[static_cast<std::size_t>(t)]);
+                }
+                const std::uint8_t c = levelCode(p.v[static_cast<std::size_t>(j)], a, z, thr);
+                if (c != 2)
+                    state = c;
+                first = a;
+                firstHi = z;
+            }
+            if (state < 0)
+                state = p.v[0] < (first + firstHi) / 2.0 ? 1 : 0;
+        }
+        for (int i = std::max(a0, 1);; ++i) {
+            const void* other = std::memchr(code + i, 1 - state, static_cast<std::size_t>(std::max(0, b0 - i)));
             if (!other)
                 break;
             i = static_cast<int>(static_cast<const std::uint8_t*>(other) - code);
@@ -749,6 +812,26 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
     }
     push(n, state < 0 ? 0 : state);
     return out;
+}
+
+} // namespace
+
+std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
+{
+    return levelElements(p, s, 0.0, 0.0);
+}
+
+bool levelsTakeStretch(const Profile& p, const Settings& s, double from, double to)
+{
+    const int n = static_cast<int>(p.v.size());
+    int a0 = 0, b0 = 0;
+    return n >= 8 && !std::memchr(p.ok.data(), 0, static_cast<std::size_t>(n)) &&
+           levelStretch(n, levelHalf(s), from, to, &a0, &b0);
+}
+
+std::vector<Elem> binariseLevels(const Profile& p, const Settings& s, double from, double to)
+{
+    return levelElements(p, s, from, to);
 }
 
 namespace {

@@ -188,6 +188,12 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s);
 
 // Elements from a hysteresis threshold around the local mid level.
 std::vector<Elem> binariseLevels(const Profile& p, const Settings& s);
+// The same elements wherever they meet the stretch from to to (positions along the
+// line), found from the samples about it alone where levelsTakeStretch says so (a line
+// known all along, much longer than the stretch): those beyond it may end at the
+// line's ends instead.
+std::vector<Elem> binariseLevels(const Profile& p, const Settings& s, double from, double to);
+bool levelsTakeStretch(const Profile& p, const Settings& s, double from, double to);
 
 // Bar extent across the symbol: lines parallel to the reading direction (dx, dy)
 // through the frame at (cx, cy), offset around +- reach across it, whose intensity
@@ -335,6 +341,13 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym);
 // quarter module of its whole modules (no element a pixel off as above).
 bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, double module, const std::string& text,
                            const Settings& s, bool* clean = nullptr);
+// The stretch of the line ownEdgesReadOtherwise looks at: the span and twelve modules
+// on either side.
+inline void ownEdgesReach(double lo, double hi, double module, double* from, double* to)
+{
+    *from = lo - 12 * module;
+    *to = hi + 12 * module;
+}
 
 // The packaged decoder's hints for one line of pixels as the settings ask: the format,
 // its add-on and check characters, no rotation, no downscaling, a single line enough.
