@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using ZXing::BarcodeFormat;
@@ -570,6 +571,56 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
         }
         for (std::size_t i = 1; i < seen.size(); ++i)
             EXPECT_EQ(seen[i], seen[0]) << c.type << " " << c.style.angle << " level " << i;
+    }
+}
+
+// A thread's first read of a frame size lets the library binarize the frame (its own
+// copy's buffer is grown only by the next such read), later reads take the copy made
+// here: texts, places and grades come out the same from either, in both polarities.
+TEST(DatacodeEngine, FirstReadOfAThreadAndItsLaterReadsAgree)
+{
+    struct Case {
+        BarcodeFormat format;
+        const char* type;
+        const char* text;
+        bool lightOnDark;
+    };
+    const Case cases[] = {{BarcodeFormat::QRCode, "QR Code", "ZENTO FIRST READ", false},
+                          {BarcodeFormat::QRCode, "QR Code", "ZENTO FIRST READ", true},
+                          {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare, false},
+                          {BarcodeFormat::PDF417, "PDF417", "ZENTO FIRST READ", false}};
+    for (const Case& c : cases) {
+        dcscene::Style st;
+        st.module = c.format == BarcodeFormat::PDF417 ? 3 : 4;
+        st.angle = 9;
+        cv::Mat img = dcscene::scene(c.format, c.text, st);
+        if (c.lightOnDark)
+            img = 255 - img;
+        // Each read's text and values, three reads in a thread of their own (a new
+        // thread's buffers are empty).
+        std::vector<std::vector<double>> seen;
+        std::vector<std::string> texts;
+        std::thread reader([&]() {
+            for (int i = 0; i < 3; ++i) {
+                Model m;
+                if (c.format == BarcodeFormat::PDF417)
+                    read(&m, img, c.type, {"polarity", "contrast_min", "module_width_min"}, {"any", 10, 1});
+                else
+                    read(&m, img, c.type, {"module_size_min", "polarity"}, {2, "any"});
+                texts.push_back(m.texts.size() == 1 ? m.texts[0] : std::string());
+                std::vector<double> values = m.grades(0, "quality_isoiec15415");
+                for (const char* name : {"contrast", "decoding_error", "module_width", "module_height", "orientation"})
+                    values.push_back(m.result(0, name));
+                seen.push_back(values);
+            }
+        });
+        reader.join();
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(texts[0], c.text) << c.type;
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            EXPECT_EQ(texts[i], texts[0]) << c.type << " read " << i;
+            EXPECT_EQ(seen[i], seen[0]) << c.type << " read " << i;
+        }
     }
 }
 

@@ -36,6 +36,13 @@ std::vector<std::uint8_t>& binaryScratch()
     return bytes;
 }
 
+// The largest copy the thread's buffer was asked to grow to and was not (readZxing).
+std::size_t& binaryDeferred()
+{
+    thread_local std::size_t pixels = 0;
+    return pixels;
+}
+
 std::string utf8ToLatin1(const std::string& utf8)
 {
     std::string out;
@@ -361,11 +368,22 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     }
     int left = static_cast<int>(std::clamp<std::size_t>(maxSymbols, 1, 255));
     ZXing::Results results;
+    // A copy on pages the buffer never held costs more than the library's own binarization
+    // of the copy's pixels (a 240 x 240 frame's 14 pages first touched cost a first read in
+    // a new process about 0.2 ms, the library's binarizer a million instructions more): the
+    // first read that would grow the buffer lets the library binarize, and the next such
+    // read grows it. The same bits either way. The library does not invert: an inverted
+    // read takes the copy.
+    std::size_t& deferred = binaryDeferred();
+    bool libraryBinarizes = false;
     for (const cv::Mat& layer : layers) {
         cv::Mat binary;
         ZXing::DecodeHints read = hints;
         read.setMaxNumberOfSymbols(static_cast<std::uint8_t>(left));
-        if (layer.cols >= 40 && layer.rows >= 40) {
+        if (!flip && bits.size() < layer.total() && (libraryBinarizes || deferred < layer.total())) {
+            deferred = std::max(deferred, layer.total());
+            libraryBinarizes = true;
+        } else if (layer.cols >= 40 && layer.rows >= 40) {
             // Grown only: a whole frame's read after a window's would clear it again.
             if (bits.size() < layer.total())
                 bits.resize(layer.total());
