@@ -30,19 +30,29 @@ double spread(const float* vals, std::size_t size)
 {
     int count[256] = {};
     const auto level = [](float v) { return std::min(255, static_cast<int>(v)); };
+    // Each value's level, kept for finding the values of a level below (in a buffer kept
+    // between lines, bound once).
+    static thread_local std::vector<std::uint8_t> levelBuffer;
+    std::vector<std::uint8_t>* levelsOf = &levelBuffer;
+    if (levelsOf->size() < size)
+        levelsOf->resize(size);
+    std::uint8_t* levels = levelsOf->data();
     std::size_t k = 0;
 #ifdef __SSE2__
     // Sixteen levels at a time: truncated, and held to 255 as they are packed to bytes.
-    for (alignas(16) std::uint8_t levels[16]; k + 16 <= size; k += 16) {
+    for (; k + 16 <= size; k += 16) {
         const __m128i a = _mm_cvttps_epi32(_mm_loadu_ps(vals + k)), b = _mm_cvttps_epi32(_mm_loadu_ps(vals + k + 4));
         const __m128i c = _mm_cvttps_epi32(_mm_loadu_ps(vals + k + 8)), d = _mm_cvttps_epi32(_mm_loadu_ps(vals + k + 12));
-        _mm_store_si128(reinterpret_cast<__m128i*>(levels), _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
-        for (int j = 0; j < 16; ++j)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(levels + k),
+                         _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+        for (std::size_t j = k; j < k + 16; ++j)
             ++count[levels[j]];
     }
 #endif
-    for (; k < size; ++k)
-        ++count[level(vals[k])];
+    for (; k < size; ++k) {
+        levels[k] = static_cast<std::uint8_t>(level(vals[k]));
+        ++count[levels[k]];
+    }
     // The levels of the 97th percentile, counted from the top (the light end), and of the
     // 3rd, counted from the bottom; each value's rank within its level.
     std::size_t high = size - 1 - size * 97 / 100, low = size * 3 / 100;
@@ -70,15 +80,15 @@ double spread(const float* vals, std::size_t size)
         n1 += v >= from1 && v < to1;
     };
 #ifdef __SSE2__
-    // Four values at a time, few of which lie in either level.
-    const __m128 a0 = _mm_set1_ps(from0), b0 = _mm_set1_ps(to0), a1 = _mm_set1_ps(from1), b1 = _mm_set1_ps(to1);
-    for (; i + 4 <= size; i += 4) {
-        const __m128 v = _mm_loadu_ps(vals + i);
-        const __m128 in = _mm_or_ps(_mm_and_ps(_mm_cmpge_ps(v, a0), _mm_cmplt_ps(v, b0)),
-                                    _mm_and_ps(_mm_cmpge_ps(v, a1), _mm_cmplt_ps(v, b1)));
-        if (_mm_movemask_ps(in))
-            for (std::size_t j = i; j < i + 4; ++j)
-                take(vals[j]);
+    // Sixteen values at a time by their levels, few of which are either: every value of
+    // a level has it as its level byte.
+    const __m128i l0 = _mm_set1_epi8(static_cast<char>(highLevel)), l1 = _mm_set1_epi8(static_cast<char>(lowLevel));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i lv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + i));
+        for (unsigned in = static_cast<unsigned>(
+                 _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(lv, l0), _mm_cmpeq_epi8(lv, l1))));
+             in; in &= in - 1)
+            take(vals[i + static_cast<std::size_t>(__builtin_ctz(in))]);
     }
 #endif
     for (; i < size; ++i)
