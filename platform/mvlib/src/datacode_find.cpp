@@ -964,11 +964,17 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
         // A Data Matrix window over half the frame is read closed only turned: as it is, its
         // closed copy read nothing on the photo scenes (the set and four times it), labels
         // and generated frames measured that no other look read, and cost a twentieth of
-        // the search on photos without a symbol.
-        if (here.empty()) {
+        // the search on photos without a symbol. Turned, it is the window's own turned view
+        // closed (turned by the window's edges, closed after the turn): the closed copy's own
+        // edge direction and turn were a tenth of that search, and read the same on the photo
+        // scenes (the set and four times it), labels and generated frames. (A smaller window
+        // keeps its closed copy's own turn: closed after the turn, a symbol of the four times
+        // set went unread.)
+        if (here.empty() && q.kind == Kind::DataMatrix && frameWide(window)) {
+            readZxingUprightClosed(grey(w), q, pass == 1, gapSize, wanted - out->size(), &here, &window.turned);
+        } else if (here.empty()) {
             const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1, false);
-            if (q.kind != Kind::DataMatrix || !frameWide(window))
-                readZxing(closed, q, pass == 1, wanted - out->size(), &here);
+            readZxing(closed, q, pass == 1, wanted - out->size(), &here);
             if (here.empty() && q.kind == Kind::DataMatrix)
                 readZxingUpright(closed, q, pass == 1, wanted - out->size(), &here);
         }

@@ -137,6 +137,12 @@ void warpPerspectiveReplicate(const cv::Mat& src, const cv::Matx33d& forward, cv
 void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
                       std::vector<Symbol>* out, TurnedView* view = nullptr);
 
+// readZxingUpright of win with its module gaps closed as closeGaps closes them (gapSize):
+// the view of win turned by its own edges (view's, where it holds it), closed where it
+// lies. The view is then no longer win's turned: a later look makes it again.
+void readZxingUprightClosed(const cv::Mat& win, const Search& search, bool inverted, int gapSize,
+                            std::size_t maxSymbols, std::vector<Symbol>* out, TurnedView* view = nullptr);
+
 // Whether a window's dominant edge direction lies `degrees` or more off the axes
 // (readZxingUpright turns it from 3); view keeps the direction for readZxingUpright.
 bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view);

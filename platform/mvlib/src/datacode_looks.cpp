@@ -523,13 +523,12 @@ bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view)
     return angle >= degrees && angle <= 90 - degrees;
 }
 
-// zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
-// the window turned by its dominant edge direction, corners turned back.
-void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
-                      std::vector<Symbol>* out, TurnedView* view)
+namespace {
+
+// The view of win turned by its dominant edge direction in v, made unless v holds it
+// already; false where win lies within 3 degrees of the axes (no view).
+bool turnedView(const cv::Mat& win, const Search& search, TurnedView& v)
 {
-    TurnedView own;
-    TurnedView& v = view ? *view : own;
     // Every turned view lies on the thread's one copy (lookScratch): a view made since for
     // other pixels took its place, and it is made again.
     if (!(v.source && v.source == win.data && v.size == win.size() && v.step == win.step[0] &&
@@ -541,7 +540,7 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
         v.size = win.size();
         v.step = win.step[0];
         if (angle < 0 || angle < 3 || angle > 87)
-            return;
+            return false;
         const double diag = std::hypot(win.cols, win.rows);
         cv::Size size(static_cast<int>(diag) + 2, static_cast<int>(diag) + 2);
         // A Data Matrix is read on the box of the turned window within the square of its
@@ -563,17 +562,53 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
         warpAffineReplicate(win, cv::Matx23d(rot), size, v.turned);
         cv::invertAffineTransform(rot, v.back);
     }
-    if (v.turned.empty())
-        return;
+    return !v.turned.empty();
+}
+
+// zxing-cpp on a turned view (pixels) whose corners v.back turns back.
+void readTurned(const cv::Mat& pixels, const TurnedView& v, const Search& search, bool inverted, std::size_t maxSymbols,
+                std::vector<Symbol>* out)
+{
     const cv::Mat& back = v.back;
     std::vector<Symbol> here;
-    readZxing(v.turned, search, inverted, maxSymbols, &here);
+    readZxing(pixels, search, inverted, maxSymbols, &here);
     for (Symbol& s : here) {
         for (cv::Point2d& p : s.corners)
             p = cv::Point2d(back.at<double>(0, 0) * p.x + back.at<double>(0, 1) * p.y + back.at<double>(0, 2),
                             back.at<double>(1, 0) * p.x + back.at<double>(1, 1) * p.y + back.at<double>(1, 2));
         out->push_back(std::move(s));
     }
+}
+
+} // namespace
+
+// zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
+// the window turned by its dominant edge direction, corners turned back.
+void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
+                      std::vector<Symbol>* out, TurnedView* view)
+{
+    TurnedView own;
+    TurnedView& v = view ? *view : own;
+    if (turnedView(win, search, v))
+        readTurned(v.turned, v, search, inverted, maxSymbols, out);
+}
+
+void readZxingUprightClosed(const cv::Mat& win, const Search& search, bool inverted, int gapSize,
+                            std::size_t maxSymbols, std::vector<Symbol>* out, TurnedView* view)
+{
+    TurnedView own;
+    TurnedView& v = view ? *view : own;
+    if (!turnedView(win, search, v))
+        return;
+    // The ellipse is alike at every turn: closing the turned view closes the turned window.
+    // It is closed where it lies, and made again where it is asked for as it was.
+    const cv::Mat k = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(gapSize, gapSize));
+    if (inverted)
+        cv::dilate(v.turned, v.turned, k);
+    else
+        cv::erode(v.turned, v.turned, k);
+    ++scratchSlot(kTurnedScratch).generation;
+    readTurned(v.turned, v, search, inverted, maxSymbols, out);
 }
 
 // Whether a side of an outline lies further from the image axes than the
