@@ -4,6 +4,7 @@
 // a grade could use. A line belongs to the data bars while its profile matches the
 // profile through the box's middle, each part of it shifted as far as the bars lean.
 #include "linear_scan_internal.h"
+#include "linear_scratch.h"
 #include "simd_internal.h"
 
 #include <algorithm>
@@ -367,22 +368,34 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         double inv = 0;
         const std::int16_t* at = nullptr; // its first sample, where known
     };
-    thread_local std::vector<Window> windowBuffer;
+    // The windows lie in a block of fresh mapped pages, zero already (fit 0: not taken):
+    // a fit touches the pages of the windows it takes, a few about each part, where a
+    // vector's fill touched all of them (13 fresh pages of a first read in a new process
+    // for an EAN-13 of 200 pixels).
+    struct WindowStore {
+        ScratchBlock block{false};
+        Window* at = nullptr;
+        std::size_t size = 0;
+    };
+    thread_local WindowStore windowBuffer;
     thread_local unsigned fits = 0;
-    std::vector<Window>& windows = windowBuffer;
+    WindowStore& windows = windowBuffer;
     unsigned& lastFit = fits;
     if (++lastFit == 0) { // (after 2^32 fits: the stamps start over)
-        windows.clear();
+        std::fill_n(windows.at, windows.size, Window{});
         lastFit = 1;
     }
     const unsigned fit = lastFit;
-    if (windows.size() < static_cast<std::size_t>(refN))
-        windows.resize(static_cast<std::size_t>(refN));
+    if (windows.size < static_cast<std::size_t>(refN)) {
+        // (a new mapping holds zeros; the windows of earlier fits, older stamps)
+        windows.at = static_cast<Window*>(windows.block.reserve(static_cast<std::size_t>(refN) * sizeof(Window)));
+        windows.size = static_cast<std::size_t>(refN);
+    }
     const Window none{0, -1, 0, 0, nullptr};
     auto window = [&](int b0) -> const Window& {
         if (b0 < 0 || b0 >= refN)
             return none;
-        Window& w = windows[static_cast<std::size_t>(b0)];
+        Window& w = windows.at[b0];
         if (w.fit == fit)
             return w;
         w.fit = fit;

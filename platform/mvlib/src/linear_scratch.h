@@ -29,6 +29,9 @@ namespace scan {
 class ScratchBlock {
 public:
     ScratchBlock() = default;
+    // hugePages false: 4 KB pages at any size, for a block whose pages are touched only
+    // here and there (a 2 MB page is cleared whole).
+    explicit ScratchBlock(bool hugePages) : hugePages_(hugePages) {}
     ScratchBlock(const ScratchBlock&) = delete;
     ScratchBlock& operator=(const ScratchBlock&) = delete;
     ~ScratchBlock() { release(); }
@@ -44,7 +47,7 @@ public:
         // pages. A frame of 240 x 240 (a block of about 450 KB) touches 55-75 of them,
         // which took longer than the one huge page mostly does; a smaller frame touches
         // fewer.
-        const bool huge = bytes >= kHuge / 8;
+        const bool huge = hugePages_ && bytes >= kHuge / 8;
         const std::size_t unit = huge ? kHuge : kSmall;
         const std::size_t size = std::max<std::size_t>(1, (bytes + unit - 1) / unit) * unit;
 #if defined(__linux__)
@@ -90,6 +93,7 @@ private:
 
     void* base_ = nullptr;
     std::size_t size_ = 0;
+    bool hugePages_ = true;
 };
 
 // Carves arrays out of size bytes from at (the sum of bytes<T>(n) of the arrays
