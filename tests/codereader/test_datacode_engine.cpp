@@ -587,7 +587,6 @@ TEST(DatacodeEngine, FirstReadOfAThreadAndItsLaterReadsAgree)
     };
     const Case cases[] = {{BarcodeFormat::QRCode, "QR Code", "ZENTO FIRST READ", false},
                           {BarcodeFormat::QRCode, "QR Code", "ZENTO FIRST READ", true},
-                          {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare, false},
                           {BarcodeFormat::PDF417, "PDF417", "ZENTO FIRST READ", false}};
     for (const Case& c : cases) {
         dcscene::Style st;

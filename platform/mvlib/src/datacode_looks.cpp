@@ -370,17 +370,21 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     ZXing::Results results;
     // A copy on pages the buffer never held costs more than the library's own binarization
     // of the copy's pixels (a 240 x 240 frame's 14 pages first touched cost a first read in
-    // a new process about 0.2 ms, the library's binarizer a million instructions more): the
-    // first read that would grow the buffer lets the library binarize, and the next such
-    // read grows it. The same bits either way. The library does not invert: an inverted
-    // read takes the copy.
+    // a new process about 0.2 ms, the library's binarizer a million instructions more)
+    // where the library reads the frame's symbols at once and the search ends there: the
+    // first read of a whole frame that would grow the buffer lets the library binarize,
+    // and the next such read grows it. The same bits either way. The looks after a frame
+    // read without a symbol take the copy (they grow the buffer all the same), and so do
+    // an inverted read (the library does not invert) and a Data Matrix search (it goes on
+    // to its windows, the library reading one symbol of an image).
     std::size_t& deferred = binaryDeferred();
     bool libraryBinarizes = false;
+    const bool mayDefer = whole && !flip && search.kind != Kind::DataMatrix;
     for (const cv::Mat& layer : layers) {
         cv::Mat binary;
         ZXing::DecodeHints read = hints;
         read.setMaxNumberOfSymbols(static_cast<std::uint8_t>(left));
-        if (!flip && bits.size() < layer.total() && (libraryBinarizes || deferred < layer.total())) {
+        if (mayDefer && bits.size() < layer.total() && (libraryBinarizes || deferred < layer.total())) {
             deferred = std::max(deferred, layer.total());
             libraryBinarizes = true;
         } else if (layer.cols >= 40 && layer.rows >= 40) {
