@@ -854,13 +854,15 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
     // decoder's failed search of rows it finds costs several times its search of a frame.
     // (A window of three fifths of the frame or more is the hull of the frame's clutter,
     // whose outline tells nothing of a symbol in it.)
-    // Both polarities of the same pixels read one turned copy.
+    // Both polarities of the same pixels read one turned copy; the last to read it may
+    // spend it (a Data Matrix window's look with gaps closed closes the same view).
     for (int pass = 0; pass < 2 && here.empty() && (looks & kTurnedLook); ++pass)
         if (allowed(pass) &&
             !(q.kind == Kind::PDF417 && w.outlineFound[pass] &&
               clearOfEdges(w, pass, 5.0 * w.box.area() < 3.0 * static_cast<double>(grey.total()))) &&
             !bareHull(w, pass))
-            readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &w.turned);
+            readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &w.turned,
+                             q.kind != Kind::DataMatrix && (pass == 1 || !allowed(1)));
     if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1 && (looks & kMirroredLook))
         readMirroredQr(win, left, &here);
     prepare(here, cv::Point2d(w.box.x, w.box.y), 1.0, &w);
@@ -976,7 +978,7 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
             const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1, false);
             readZxing(closed, q, pass == 1, wanted - out->size(), &here);
             if (here.empty() && q.kind == Kind::DataMatrix)
-                readZxingUpright(closed, q, pass == 1, wanted - out->size(), &here);
+                readZxingUpright(closed, q, pass == 1, wanted - out->size(), &here, nullptr, true);
         }
         prepare(here, cv::Point2d(w.x, w.y), 1.0);
         take(here);

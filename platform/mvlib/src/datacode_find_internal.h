@@ -80,8 +80,10 @@ struct WholeLayers {
 // whole, where given: the window is the search's whole image, read as the library reads
 // it by default (downscaled when large; its copies kept there); a window is read at its
 // own scale. Every copy is binarized as the library binarizes it (binarizeLocalAverage).
+// spent: the window is a copy made for this read alone, which the read may overwrite (it
+// binarizes or inverts it in place instead of on a buffer that would grow to its size).
 void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::size_t maxSymbols,
-               std::vector<Symbol>* out, WholeLayers* whole = nullptr);
+               std::vector<Symbol>* out, WholeLayers* whole = nullptr, bool spent = false);
 
 // A libdmtx read stands only where our own sampling of its region passes the
 // error correction, or where the library's corrected codewords check out
@@ -133,9 +135,10 @@ void warpPerspectiveReplicate(const cv::Mat& src, const cv::Matx33d& forward, cv
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
 // the window turned by its dominant edge direction, corners turned back. view,
 // where given: the turned copy of these very pixels if it holds one, else it
-// keeps the one made here.
+// keeps the one made here. last: no later look reads the view, which this read may
+// overwrite (readZxing's spent); a view kept is given up.
 void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
-                      std::vector<Symbol>* out, TurnedView* view = nullptr);
+                      std::vector<Symbol>* out, TurnedView* view = nullptr, bool last = false);
 
 // readZxingUpright of win with its module gaps closed as closeGaps closes them (gapSize):
 // the view of win turned by its own edges (view's, where it holds it), closed where it

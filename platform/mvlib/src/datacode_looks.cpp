@@ -267,17 +267,22 @@ bool readAgain(const cv::Mat& pixels, const Symbol& s, const cv::Point2d seen[2]
 
 // Decodes one window with zxing-cpp; symbols in window coordinates.
 void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::size_t maxSymbols,
-               std::vector<Symbol>* out, WholeLayers* whole)
+               std::vector<Symbol>* out, WholeLayers* whole, bool spent)
 {
     // The pixels as read are 255 - v where inverted. The binarization takes them so from
     // the window itself (flip); a copy is made only where the decoder or a PDF417's cut
     // side looks at the grey values, or where a stretch writes a copy anyway.
     const bool copyInverted = inverted && search.kind == Kind::PDF417;
+    // A spent window takes every copy's place: its pages are touched already.
+    const bool inPlace = spent && !whole;
     cv::Mat pixels;
-    if (copyInverted)
+    if (copyInverted) {
+        if (inPlace)
+            pixels = window;
         cv::bitwise_not(window, pixels);
-    else
+    } else {
         pixels = window;
+    }
     bool flip = inverted && !copyInverted;
     // A faint symbol is stretched to the full grey range: zxing-cpp's binarizer
     // takes small local ranges for flat ground. (The range of 255 - v is that of v.)
@@ -304,6 +309,8 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
             table = reversed;
         }
         // In this thread (cv::LUT spreads a large image over the library's thread pool).
+        if (inPlace)
+            stretched = pixels;
         stretched.create(pixels.size(), CV_8UC1);
         const std::uint8_t* const to = table.ptr<std::uint8_t>(0);
         for (int y = 0; y < pixels.rows; ++y) {
@@ -384,14 +391,21 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
         cv::Mat binary;
         ZXing::DecodeHints read = hints;
         read.setMaxNumberOfSymbols(static_cast<std::uint8_t>(left));
+        // A spent window (never a whole frame) is binarized in place (a PDF417's grey values
+        // are looked at after the read: its cut side).
+        const bool spendLayer = inPlace && search.kind != Kind::PDF417 && layer.cols >= 40 && layer.rows >= 40;
         if (mayDefer && bits.size() < layer.total() && (libraryBinarizes || deferred < layer.total())) {
             deferred = std::max(deferred, layer.total());
             libraryBinarizes = true;
         } else if (layer.cols >= 40 && layer.rows >= 40) {
-            // Grown only: a whole frame's read after a window's would clear it again.
-            if (bits.size() < layer.total())
-                bits.resize(layer.total());
-            binary = cv::Mat(layer.rows, layer.cols, CV_8UC1, bits.data());
+            if (spendLayer) {
+                binary = layer;
+            } else {
+                // Grown only: a whole frame's read after a window's would clear it again.
+                if (bits.size() < layer.total())
+                    bits.resize(layer.total());
+                binary = cv::Mat(layer.rows, layer.cols, CV_8UC1, bits.data());
+            }
             binarizeLocalAverage(layer, binary, flip);
             read.setBinarizer(ZXing::Binarizer::BoolCast);
         } else if (flip) {
@@ -569,13 +583,14 @@ bool turnedView(const cv::Mat& win, const Search& search, TurnedView& v)
     return !v.turned.empty();
 }
 
-// zxing-cpp on a turned view (pixels) whose corners v.back turns back.
+// zxing-cpp on a turned view (pixels) whose corners v.back turns back. spent: no later
+// look reads these pixels (readZxing's spent).
 void readTurned(const cv::Mat& pixels, const TurnedView& v, const Search& search, bool inverted, std::size_t maxSymbols,
-                std::vector<Symbol>* out)
+                std::vector<Symbol>* out, bool spent = false)
 {
     const cv::Mat& back = v.back;
     std::vector<Symbol> here;
-    readZxing(pixels, search, inverted, maxSymbols, &here);
+    readZxing(pixels, search, inverted, maxSymbols, &here, nullptr, spent);
     for (Symbol& s : here) {
         for (cv::Point2d& p : s.corners)
             p = cv::Point2d(back.at<double>(0, 0) * p.x + back.at<double>(0, 1) * p.y + back.at<double>(0, 2),
@@ -589,12 +604,21 @@ void readTurned(const cv::Mat& pixels, const TurnedView& v, const Search& search
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
 // the window turned by its dominant edge direction, corners turned back.
 void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
-                      std::vector<Symbol>* out, TurnedView* view)
+                      std::vector<Symbol>* out, TurnedView* view, bool last)
 {
     TurnedView own;
     TurnedView& v = view ? *view : own;
-    if (turnedView(win, search, v))
-        readTurned(v.turned, v, search, inverted, maxSymbols, out);
+    if (!turnedView(win, search, v))
+        return;
+    // Read for the last time, the view is binarized in place: the binarized copy's buffer
+    // would otherwise grow to the view's size (a frame's turned view holds up to twice its
+    // pixels). The view is given up: a later look makes it again.
+    const cv::Mat pixels = v.turned;
+    if (last) {
+        v.turned = cv::Mat();
+        v.source = nullptr;
+    }
+    readTurned(pixels, v, search, inverted, maxSymbols, out, last);
 }
 
 void readZxingUprightClosed(const cv::Mat& win, const Search& search, bool inverted, int gapSize,
@@ -612,7 +636,7 @@ void readZxingUprightClosed(const cv::Mat& win, const Search& search, bool inver
     else
         cv::erode(v.turned, v.turned, k);
     ++scratchSlot(kTurnedScratch).generation;
-    readTurned(v.turned, v, search, inverted, maxSymbols, out);
+    readTurned(v.turned, v, search, inverted, maxSymbols, out, true);
 }
 
 // Whether a side of an outline lies further from the image axes than the
