@@ -574,9 +574,9 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
     }
 }
 
-// A thread's first read of a frame size lets the library binarize the frame (its own
-// copy's buffer is grown only by the next such read), later reads take the copy made
-// here: texts, places and grades come out the same from either, in both polarities.
+// A thread's first read of a whole QR Code or PDF417 frame lets the library binarize it
+// (its own copy's buffer is grown only by the next such read), later reads take the copy
+// made here: texts, places and grades come out the same from either, in both polarities.
 TEST(DatacodeEngine, FirstReadOfAThreadAndItsLaterReadsAgree)
 {
     struct Case {
