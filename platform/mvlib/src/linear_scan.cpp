@@ -4,6 +4,7 @@
 #include "linear_databar.h"
 #include "linear_line_steps.h"
 #include "linear_scan_internal.h"
+#include "linear_scratch.h"
 #include "mvlib/simd.h"
 
 #include <opencv2/imgproc.hpp>
@@ -697,19 +698,22 @@ void uprightLook(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, 
     };
     // The look's images lie in the localisation's block, spent by now: fresh buffers for
     // a long candidate's look took 40-50 new pages of a first read in a new process.
-    const auto rounded = [](std::size_t bytes) { return (bytes + 63) / 64 * 64; };
-    const std::size_t lookBytes = rounded(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    const std::size_t uprightBytes = rounded(static_cast<std::size_t>(w1) * static_cast<std::size_t>(h1));
-    char* room = spentLocalisationRoom(2 * lookBytes + uprightBytes + doubleCubicRoom(h1, w1));
-    cv::Mat upright(h1, w1, CV_8UC1, room), up(h, w, CV_8UC1, room + uprightBytes), upKnown;
+    const std::size_t lookPixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    const std::size_t uprightPixels = static_cast<std::size_t>(w1) * static_cast<std::size_t>(h1);
+    const std::size_t roomBytes = ScratchCarver::bytes<std::uint8_t>(uprightPixels) +
+                                  2 * ScratchCarver::bytes<std::uint8_t>(lookPixels) + doubleCubicRoom(h1, w1);
+    ScratchCarver room(spentLocalisationRoom(roomBytes), roomBytes);
+    cv::Mat upright(h1, w1, CV_8UC1, room.take<std::uint8_t>(uprightPixels));
+    cv::Mat up(h, w, CV_8UC1, room.take<std::uint8_t>(lookPixels)), upKnown;
+    std::uint8_t* const knownRoom = room.take<std::uint8_t>(lookPixels);
     warpCubic(grey, turn, w1, h1, &upright);
-    doubleCubic(upright, &up, room + uprightBytes + 2 * lookBytes);
+    doubleCubic(upright, &up, room.at());
     // Pixels of the look beyond the image or the domain are unknown.
     bool inside = known.empty();
     for (const cv::Point2d q : {mapped(0, 0), mapped(w - 1, 0), mapped(0, h - 1), mapped(w - 1, h - 1)})
         inside = inside && q.x >= 0 && q.y >= 0 && q.x <= grey.cols - 1 && q.y <= grey.rows - 1;
     if (!inside) {
-        upKnown = cv::Mat(h, w, CV_8UC1, room + uprightBytes + lookBytes);
+        upKnown = cv::Mat(h, w, CV_8UC1, knownRoom);
         upKnown.setTo(0);
         const bool hasKnown = !known.empty();
         // Along a row of the look each of a pixel's four bounds holds on an interval of it
