@@ -511,6 +511,13 @@ unsigned long scratchGeneration(int slot)
     return scratchSlot(slot).generation;
 }
 
+// Gives up the turned view on the thread's buffer, which a read is about to overwrite:
+// whoever holds it makes it again when next asked.
+void spendTurnedView()
+{
+    ++scratchSlot(kTurnedScratch).generation;
+}
+
 // The dominant edge direction of win, measured once for the view (by whole blocks for a
 // Data Matrix, see edgeAngle).
 double viewAngle(const cv::Mat& win, TurnedView& v, bool wholeBlocks)
@@ -613,12 +620,9 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
     // Read for the last time, the view is binarized in place: the binarized copy's buffer
     // would otherwise grow to the view's size (a frame's turned view holds up to twice its
     // pixels). The view is given up: a later look makes it again.
-    const cv::Mat pixels = v.turned;
-    if (last) {
-        v.turned = cv::Mat();
-        v.source = nullptr;
-    }
-    readTurned(pixels, v, search, inverted, maxSymbols, out, last);
+    if (last)
+        spendTurnedView();
+    readTurned(v.turned, v, search, inverted, maxSymbols, out, last);
 }
 
 void readZxingUprightClosed(const cv::Mat& win, const Search& search, bool inverted, int gapSize,
@@ -635,7 +639,7 @@ void readZxingUprightClosed(const cv::Mat& win, const Search& search, bool inver
         cv::dilate(v.turned, v.turned, k);
     else
         cv::erode(v.turned, v.turned, k);
-    ++scratchSlot(kTurnedScratch).generation;
+    spendTurnedView();
     readTurned(v.turned, v, search, inverted, maxSymbols, out, true);
 }
 
