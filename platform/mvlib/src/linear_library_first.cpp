@@ -119,26 +119,58 @@ MV_TARGET_AVX2 std::size_t bandRowsAvx2(const cv::Mat& grey, int a, int k0, int 
 }
 #endif
 
-// The sum of v[i0] .. v[i1 - 1]. A position's band sum lies within 2^23 (seven products
-// of responses within 2^10): each lane's 64 of a stretch of 256 fit 32 bits.
-long long bandSum(const std::int32_t* v, int i0, int i1)
+// The band's three sums over a stretch of positions.
+struct BandSums {
+    long long xx = 0, yy = 0, xy = 0;
+};
+
+#ifdef MV_HAVE_X86_KERNELS
+// The sum of the eight lanes, each within 2^28.
+MV_TARGET_AVX2 inline long long bandLanes(__m256i v)
 {
-    long long sum = 0;
-    int i = i0;
-#ifdef __SSE2__
-    while (i + 4 <= i1) {
+    const __m128i h = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    std::int32_t l[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l), h);
+    return static_cast<long long>(l[0]) + l[1] + l[2] + l[3];
+}
+
+// The three sums of positions i .. i1 - 1 eight at a time, while eight remain; returns the
+// first position left. A position's band sum lies within 2^23 (seven products of
+// responses within 2^10): each lane's 32 of a stretch of 256 fit 32 bits.
+MV_TARGET_AVX2 int bandSumsAvx2(const std::int32_t* xx, const std::int32_t* yy, const std::int32_t* xy, int i, int i1,
+                                BandSums* out)
+{
+    while (i + 8 <= i1) {
         const int end = std::min(i1, i + 256);
-        __m128i acc = _mm_setzero_si128();
-        for (; i + 4 <= end; i += 4)
-            acc = _mm_add_epi32(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)));
-        std::int32_t lanes[4];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc);
-        sum += static_cast<long long>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+        __m256i a = _mm256_setzero_si256(), b = a, c = a;
+        for (; i + 8 <= end; i += 8) {
+            a = _mm256_add_epi32(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xx + i)));
+            b = _mm256_add_epi32(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yy + i)));
+            c = _mm256_add_epi32(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xy + i)));
+        }
+        out->xx += bandLanes(a);
+        out->yy += bandLanes(b);
+        out->xy += bandLanes(c);
     }
+    return i;
+}
 #endif
-    for (; i < i1; ++i)
-        sum += v[i];
-    return sum;
+
+// The sums of positions i0 .. i1 - 1, whole numbers: the same however they are added up.
+BandSums bandSums(const std::int32_t* xx, const std::int32_t* yy, const std::int32_t* xy, int i0, int i1)
+{
+    BandSums out;
+    int i = i0;
+#ifdef MV_HAVE_X86_KERNELS
+    if (simd_level() == SimdLevel::Avx2)
+        i = bandSumsAvx2(xx, yy, xy, i, i1, &out);
+#endif
+    for (; i < i1; ++i) {
+        out.xx += xx[i];
+        out.yy += yy[i];
+        out.xy += xy[i];
+    }
+    return out;
 }
 
 // Reading direction across the bars around a row segment (or a column segment,
@@ -233,15 +265,47 @@ public:
         }
     }
 
-    // The direction of the segment from a to b (inside the one measured).
-    bool normal(int a, int b, double* ux, double* uy) const
+    // The directions of the segment from a to b (inside the one measured) and of its
+    // first and last `third` positions, the segment's sums those of its thirds and the
+    // stretch between them where these part it. False where the segment has no
+    // gradient; ends: whether both thirds have one.
+    bool normals(int a, int b, int third, double* ux, double* uy, bool* ends, double* ax, double* ay, double* bx,
+                 double* by) const
     {
-        const int n = m_n;
-        const int i0 = std::clamp(std::max(a, 1) - m_a, 0, n);
-        const int i1 = std::clamp(std::min(b, m_along - 2) - m_a + 1, i0, n);
-        const double jxx = static_cast<double>(bandSum(m_xx, i0, i1));
-        const double jyy = static_cast<double>(bandSum(m_yy, i0, i1));
-        const double jxy = static_cast<double>(bandSum(m_xy, i0, i1));
+        int w0 = 0, w1 = 0, f0 = 0, f1 = 0, l0 = 0, l1 = 0;
+        positions(a, b, &w0, &w1);
+        positions(a, a + third, &f0, &f1);
+        positions(b - third, b, &l0, &l1);
+        BandSums whole, first, last;
+        if (f0 == w0 && l1 == w1 && f1 <= l0) {
+            first = bandSums(m_xx, m_yy, m_xy, f0, f1);
+            const BandSums between = bandSums(m_xx, m_yy, m_xy, f1, l0);
+            last = bandSums(m_xx, m_yy, m_xy, l0, l1);
+            whole.xx = first.xx + between.xx + last.xx;
+            whole.yy = first.yy + between.yy + last.yy;
+            whole.xy = first.xy + between.xy + last.xy;
+        } else {
+            whole = bandSums(m_xx, m_yy, m_xy, w0, w1);
+            first = bandSums(m_xx, m_yy, m_xy, f0, f1);
+            last = bandSums(m_xx, m_yy, m_xy, l0, l1);
+        }
+        if (!direction(whole, ux, uy))
+            return false;
+        *ends = direction(first, ax, ay) && direction(last, bx, by);
+        return true;
+    }
+
+private:
+    // The positions of the segment from a to b.
+    void positions(int a, int b, int* i0, int* i1) const
+    {
+        *i0 = std::clamp(std::max(a, 1) - m_a, 0, m_n);
+        *i1 = std::clamp(std::min(b, m_along - 2) - m_a + 1, *i0, m_n);
+    }
+
+    static bool direction(const BandSums& j, double* ux, double* uy)
+    {
+        const double jxx = static_cast<double>(j.xx), jyy = static_cast<double>(j.yy), jxy = static_cast<double>(j.xy);
         if (jxx + jyy <= 0)
             return false;
         const double phi = 0.5 * std::atan2(2 * jxy, jxx - jyy);
@@ -250,7 +314,6 @@ public:
         return true;
     }
 
-private:
     int m_along, m_a = 1, m_n = 0;
     std::int32_t *m_xx, *m_yy, *m_xy; // the band's sums at m_n positions from m_a on
 };
@@ -521,17 +584,15 @@ Check rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bo
     *hi = std::max(t0, t1) + 1;
     double ux = 0, uy = 0;
     const BandTensor band(grey, columns, k, static_cast<int>(*lo), static_cast<int>(*hi));
-    if (!band.normal(static_cast<int>(*lo), static_cast<int>(*hi), &ux, &uy))
-        return Check::Refused;
     // Bars that turn along the symbol more than the settings let a region's
     // orientation vary are left to our own candidate regions: a region's cells lie
     // within maxDiffOrient of its mean, and the ends of a symbol that turns evenly lie
     // three quarters of its outer thirds' difference from its middle.
     const int third = static_cast<int>((*hi - *lo) / 3);
     double ax = 0, ay = 0, bx = 0, by = 0;
-    if (!band.normal(static_cast<int>(*lo), static_cast<int>(*lo) + third, &ax, &ay) ||
-        !band.normal(static_cast<int>(*hi) - third, static_cast<int>(*hi), &bx, &by) ||
-        0.75 * std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
+    bool ends = false;
+    if (!band.normals(static_cast<int>(*lo), static_cast<int>(*hi), third, &ux, &uy, &ends, &ax, &ay, &bx, &by) ||
+        !ends || 0.75 * std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
         return Check::Refused;
     const Line line = columns ? Line::column(k) : Line::row(k);
     const double cosA = std::fabs(ux * line.lx + uy * line.ly);
