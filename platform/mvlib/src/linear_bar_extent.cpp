@@ -471,7 +471,6 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
             const Window& w = *nearWindow[j];
             c[kShiftSteps - 1 + j] = w.state <= 0 ? -1.0 : static_cast<double>(m * near[j] - sa * w.sb) * inva * w.inv;
         }
-        have = 7u << (kShiftSteps - 1);
         auto take = [&](int d) {
             have |= 1u << d;
             const Window& w = window(base - d);
@@ -485,16 +484,19 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
 #endif
             return c[d] = static_cast<double>(m * sab - sa * w.sb) * inva * w.inv;
         };
+        have = 7u << (kShiftSteps - 1);
         int best = kShiftSteps;
         if (c[kShiftSteps - 1] > c[best])
             best = kShiftSteps - 1;
         if (c[kShiftSteps + 1] > c[best])
             best = kShiftSteps + 1;
-        for (int dir = best < kShiftSteps ? -1 : 1; best != kShiftSteps && best + dir >= 0 && best + dir < kShifts;) {
-            if (!(take(best + dir) > c[best]))
-                break;
-            best += dir;
-        }
+        // (mostly the peak stays where the last line's was: no climb then)
+        if (best != kShiftSteps)
+            for (const int dir = best < kShiftSteps ? -1 : 1; best + dir >= 0 && best + dir < kShifts;) {
+                if (!(take(best + dir) > c[best]))
+                    break;
+                best += dir;
+            }
         if (!(c[best] >= kMatch)) {
             for (int d = 0; d < kShifts; ++d)
                 if (!(have >> d & 1))
