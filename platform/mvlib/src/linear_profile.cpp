@@ -389,6 +389,26 @@ MV_TARGET_AVX2 int differAvx2(const float* sm, float* d, int i, int b)
         _mm256_storeu_ps(d + i, _mm256_sub_ps(_mm256_loadu_ps(sm + i + 1), _mm256_loadu_ps(sm + i - 1)));
     return i;
 }
+
+// binariseEdges' peaks of |d| from i on while eight and the one after them lie before n:
+// at least `least`, at least the one before and more than the one after (ordered
+// comparisons, as the four-wide path's), each handed to take in order; returns the first
+// i left.
+template <class Take>
+MV_TARGET_AVX2 int peaksAvx2(const float* d, int i, int n, float least, const Take& take)
+{
+    const __m256 sign = _mm256_set1_ps(-0.0f), floor = _mm256_set1_ps(least);
+    for (; i + 8 + 2 <= n; i += 8) {
+        const __m256 a = _mm256_andnot_ps(sign, _mm256_loadu_ps(d + i));
+        const __m256 l = _mm256_andnot_ps(sign, _mm256_loadu_ps(d + i - 1));
+        const __m256 r = _mm256_andnot_ps(sign, _mm256_loadu_ps(d + i + 1));
+        const __m256 peak = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, floor, _CMP_GE_OS), _mm256_cmp_ps(a, l, _CMP_GE_OS)),
+                                          _mm256_cmp_ps(a, r, _CMP_GT_OS));
+        for (unsigned peaks = static_cast<unsigned>(_mm256_movemask_ps(peak)); peaks; peaks &= peaks - 1)
+            take(i + __builtin_ctz(peaks));
+    }
+    return i;
+}
 #endif
 
 } // namespace
@@ -500,6 +520,11 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
             takePeak(i);
     };
     int at = 2;
+#ifdef MV_HAVE_X86_KERNELS
+    // Eight differences at a time, the same comparisons.
+    if (simd_level() == SimdLevel::Avx2)
+        at = peaksAvx2(d, at, n, least, takePeak);
+#endif
 #ifdef __SSE2__
     // Four differences at a time: most lie below the threshold or beside a larger one.
     {
