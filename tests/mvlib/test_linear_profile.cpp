@@ -154,7 +154,8 @@ std::vector<mv::linear::scan::Elem> plainLevels(const Profile& p, double thr, in
 // Slanted lines sample alike at every vector level: lines at many angles through the
 // image, from inside it, across its edges (the right one, where four bytes read past a
 // tap would leave the row, and the last row) and wholly outside it, in an image and in
-// a view of a wider one, with and without a mask.
+// a view of a wider one, with and without a mask; then rows from whole pixels, whose
+// taps are the pixels themselves.
 TEST(LinearProfile, SlantedLinesAlikeAtEveryVectorLevel)
 {
     const mv::SimdLevel before = mv::set_simd_limit(mv::SimdLevel::Avx2);
@@ -165,9 +166,14 @@ TEST(LinearProfile, SlantedLinesAlikeAtEveryVectorLevel)
     cv::Mat known(whole.size(), CV_8UC1, cv::Scalar(255));
     known(cv::Rect(40, 10, 7, 30)).setTo(0);
     std::mt19937 rng(5);
-    for (int line = 0; line < 400; ++line) {
-        const double a = (rng() % 3600) * 3.14159265358979 / 1800;
-        const double x0 = -20.0 + (rng() % 14000) / 100.0, y0 = -10.0 + (rng() % 8000) / 100.0;
+    for (int line = 0; line < 500; ++line) {
+        const bool row = line >= 400;
+        const double a = row ? 0.0 : (rng() % 3600) * 3.14159265358979 / 1800;
+        double x0 = -20.0 + (rng() % 14000) / 100.0, y0 = -10.0 + (rng() % 8000) / 100.0;
+        if (row) {
+            x0 = std::floor(x0);
+            y0 = std::floor(y0);
+        }
         const int n = 1 + static_cast<int>(rng() % 150);
         const cv::Mat& img = line % 2 ? view : whole;
         const cv::Mat none, &mask = line % 5 == 0 ? known : none;

@@ -107,8 +107,38 @@ struct ProfileEdge {
 
 } // namespace
 
+namespace {
+
+#ifdef MV_HAVE_X86_KERNELS
+// greyRange of n >= 16 values, eight at a time and the last eight again: the least and
+// the greatest are the same whichever way they are taken.
+MV_TARGET_AVX2 void greyRangeAvx2(const float* v, std::size_t n, float* lowest, float* highest)
+{
+    __m256 a = _mm256_loadu_ps(v), b = a;
+    for (std::size_t i = 8; i < n; i += 8) {
+        const __m256 x = _mm256_loadu_ps(v + std::min(i, n - 8));
+        a = _mm256_min_ps(a, x);
+        b = _mm256_max_ps(b, x);
+    }
+    __m128 a4 = _mm_min_ps(_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1));
+    __m128 b4 = _mm_max_ps(_mm256_castps256_ps128(b), _mm256_extractf128_ps(b, 1));
+    a4 = _mm_min_ps(a4, _mm_movehl_ps(a4, a4));
+    b4 = _mm_max_ps(b4, _mm_movehl_ps(b4, b4));
+    *lowest = _mm_cvtss_f32(_mm_min_ss(a4, _mm_shuffle_ps(a4, a4, 1)));
+    *highest = _mm_cvtss_f32(_mm_max_ss(b4, _mm_shuffle_ps(b4, b4, 1)));
+}
+#endif
+
+} // namespace
+
 void greyRange(const float* v, std::size_t n, float* lowest, float* highest)
 {
+#ifdef MV_HAVE_X86_KERNELS
+    if (n >= 16 && simd_level() == SimdLevel::Avx2) {
+        greyRangeAvx2(v, n, lowest, highest);
+        return;
+    }
+#endif
     float lo = v[0], hi = v[0];
     std::size_t i = 0;
 #ifdef __SSE2__
@@ -135,6 +165,28 @@ void greyRange(const float* v, std::size_t n, float* lowest, float* highest)
 }
 
 namespace {
+
+#ifdef MV_HAVE_X86_KERNELS
+// sampleAxisAligned's row sixteen points at a time while sixteen remain of m, the three
+// taps' sums over three in single precision as the four-wide path takes them; returns
+// the points done.
+MV_TARGET_AVX2 std::ptrdiff_t rowThirdsAvx2(const std::uint8_t* c, std::ptrdiff_t across, float* v, long long m)
+{
+    const __m256 three = _mm256_set1_ps(3.0f);
+    std::ptrdiff_t t = 0;
+    for (; t + 16 <= m; t += 16) {
+        const __m256i above = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + t - across)));
+        const __m256i on = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + t)));
+        const __m256i below = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + t + across)));
+        const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(above, on), below);
+        const __m256i lo = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(sum));
+        const __m256i hi = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(sum, 1));
+        _mm256_storeu_ps(v + t, _mm256_div_ps(_mm256_cvtepi32_ps(lo), three));
+        _mm256_storeu_ps(v + t + 8, _mm256_div_ps(_mm256_cvtepi32_ps(hi), three));
+    }
+    return t;
+}
+#endif
 
 // A whole row or column from a whole pixel: every tap falls on a pixel, so the
 // interpolation gives the pixels themselves and their sum is exact in integers (the
@@ -174,6 +226,13 @@ bool sampleAxisAligned(const cv::Mat& grey, const cv::Mat& known, double x0, dou
                                     : grey.ptr<std::uint8_t>(static_cast<int>(start + t0)) + mid;
         float* v = p->v.data();
         long long t = t0;
+#ifdef MV_HAVE_X86_KERNELS
+        if (row && simd_level() == SimdLevel::Avx2) {
+            const std::ptrdiff_t done = rowThirdsAvx2(c, across, v + t, t1 - t);
+            t += done;
+            c += done;
+        }
+#endif
 #ifdef __SSE2__
         // A row sixteen points at a time: a whole sum over three in single precision is
         // the table's value (checked for every sum, 0 to 765).
