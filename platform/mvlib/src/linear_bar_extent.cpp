@@ -446,8 +446,16 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         // (a window outside the known samples reads the part instead, and is not taken).
         long long near[3] = {0, 0, 0};
         const Window* nearWindow[3];
-        for (int j = 0; j < 3; ++j)
-            nearWindow[j] = &window(base - (kShiftSteps - 1 + j));
+        // (mostly all three taken already, by the line before)
+        const int w0 = base - (kShiftSteps + 1);
+        if (w0 >= 0 && w0 + 2 < refN && windows.at[w0].fit == fit && windows.at[w0 + 1].fit == fit &&
+            windows.at[w0 + 2].fit == fit) {
+            for (int j = 0; j < 3; ++j)
+                nearWindow[j] = &windows.at[w0 + 2 - j];
+        } else {
+            for (int j = 0; j < 3; ++j)
+                nearWindow[j] = &window(base - (kShiftSteps - 1 + j));
+        }
 #ifdef MV_HAVE_X86_KERNELS
         if (vectors) {
             const std::int16_t* b[3];
