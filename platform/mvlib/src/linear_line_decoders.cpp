@@ -74,9 +74,13 @@ double moduleOf(const std::vector<Elem>& el, double a, double b, std::vector<dou
         sorted = onHeap.data();
     }
     std::size_t n = 0;
-    for (const Elem& e : el)
-        if (e.kind != 2 && (e.a + e.b) / 2 > a && (e.a + e.b) / 2 < b)
-            sorted[n++] = e.b - e.a;
+    // A line's elements follow one another: their middles rise, and those inside [a, b]
+    // are one stretch of them.
+    const auto middle = [](const Elem& e) { return (e.a + e.b) / 2; };
+    for (auto e = std::partition_point(el.begin(), el.end(), [&](const Elem& x) { return !(middle(x) > a); });
+         e != el.end() && middle(*e) < b; ++e)
+        if (e->kind != 2)
+            sorted[n++] = e->b - e->a;
     if (widths)
         widths->assign(sorted, sorted + n);
     if (n < 3)
@@ -256,7 +260,7 @@ bool acceptSpan(const std::vector<Elem>& el, double lo, double hi, const Setting
 {
     std::vector<double> widths;
     double m = 0;
-    if (!spanModule(el, s, &lo, &hi, &widths, &m))
+    if (!spanModule(el, s, &lo, &hi, s.startStopLow ? &widths : nullptr, &m))
         return false;
     // Element size bounds (with the measuring error of a tenth).
     if (m < 0.9 * s.elementSizeMin || m > 1.1 * s.elementSizeMax)
@@ -304,7 +308,7 @@ bool acceptLibrarySpan(const std::vector<Elem>& el, double* loIo, double* hiIo, 
         return false;
     std::vector<double> widths;
     double m = 0;
-    if (!spanModule(el, s, &lo, &hi, &widths, &m))
+    if (!spanModule(el, s, &lo, &hi, s.startStopLow ? &widths : nullptr, &m))
         return false;
     const double across = m / stretch;
     if (across < 0.9 * s.elementSizeMin || across > 1.1 * s.elementSizeMax)
