@@ -59,10 +59,17 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
 {
     const double px = -dy, py = dx;
     const int n = static_cast<int>(2 * halfLen);
-    std::vector<double> offs;
-    offs.reserve(static_cast<std::size_t>(std::max(0.0, 2 * reach)) + 2);
-    for (double v = around - reach; v <= around + reach; v += 1.0)
-        offs.push_back(v);
+    // The offsets, a pixel apart (in a buffer kept per thread, bound once): at most
+    // 2 reach + 2 of them.
+    thread_local std::vector<double> offsetBuffer;
+    std::vector<double>* offsets = &offsetBuffer;
+    const std::size_t most = static_cast<std::size_t>(std::max(0.0, 2 * reach)) + 3;
+    if (offsets->size() < most)
+        offsets->resize(most);
+    double* offs = offsets->data();
+    std::size_t count = 0;
+    for (double v = around - reach; v <= around + reach && count < most; v += 1.0)
+        offs[count++] = v;
     // The mean grey step along the line at an offset: high across bars. The steps are
     // whole numbers, so their sum is exact in integers. Where it is only compared with
     // a limit, a line may stop once the steps so far pass it.
@@ -131,7 +138,7 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     // From the offset nearest to the successful lines' centre outwards, while the bars
     // go on: the lines beyond the first that leaves them are never needed. A line inside
     // the image passes where its sum reaches the least whole sum whose mean passes.
-    const std::size_t mid = offs.size() / 2;
+    const std::size_t mid = count / 2;
     double ref = 0;
     if (const long long whole = sumAt(offs[mid], LLONG_MAX, &ref); whole >= 0)
         ref = static_cast<double>(whole) / (n - 1);
@@ -145,7 +152,7 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     std::size_t lo = mid, hi = mid;
     while (lo > 0 && passes(offs[lo - 1]))
         --lo;
-    while (hi + 1 < offs.size() && passes(offs[hi + 1]))
+    while (hi + 1 < count && passes(offs[hi + 1]))
         ++hi;
     *vLo = offs[lo] - 0.5;
     *vHi = offs[hi] + 0.5;
