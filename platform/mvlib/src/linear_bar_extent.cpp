@@ -68,7 +68,7 @@ inline long long dotOf(const std::int16_t* a, const std::int16_t* b, int m)
 MV_TARGET_AVX2 inline __m256i fixedSamples(const int* top, const int* below, __m256i x, __m256i y, __m256i step)
 {
     const __m256i low = _mm256_set1_epi32(255), whole = _mm256_set1_epi32(256), eight = _mm256_set1_epi32(8);
-    const __m256i half = _mm256_set1_epi32(128), mid = _mm256_set1_epi32(kMid);
+    const __m256i halfLessMid = _mm256_set1_epi32(128 - 256 * kMid);
     // Bytes 0 and 1 of each word as the two 16-bit halves of it.
     const __m256i pairs = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
                                            5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
@@ -83,7 +83,9 @@ MV_TARGET_AVX2 inline __m256i fixedSamples(const int* top, const int* below, __m
     const __m256i t = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(a, wx), eight), 4);
     const __m256i u = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(b, wx), eight), 4);
     const __m256i v = _mm256_madd_epi16(_mm256_or_si256(t, _mm256_slli_epi32(u, 16)), wy);
-    return _mm256_sub_epi32(_mm256_srli_epi32(_mm256_add_epi32(v, half), 8), mid);
+    // ((v + 128) >> 8) - kMid as one shift: kMid 256ths taken off first, the shift
+    // arithmetic (a floor, as the logical shift of v + 128 is).
+    return _mm256_srai_epi32(_mm256_add_epi32(v, halfLessMid), 8);
 }
 
 // sampleFixed sixteen and eight samples at a time (fixedSamples): the caller makes sure
