@@ -4,7 +4,8 @@
 // the threshold counts while one a hair below it does not, the level elements are
 // those of a plain walk at every vector level, the small look's average of three by
 // three pixels is the area resize's and the upright look's cubic turn the library's
-// warp.
+// warp, and a line binarised in the localisation block's room finds the elements of
+// buffers of its own.
 
 #include "linear_scan_internal.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -314,6 +316,55 @@ TEST(LinearProfile, LevelsAsDefinedAtEveryVectorLevel)
         }
     }
     mv::set_simd_limit(before);
+}
+
+// A line binarised in the localisation block's room finds the elements of buffers of
+// its own: bars under noise, known all along or with holes, in a room laid with stale
+// bytes that holds the line, its padded level window or neither.
+TEST(LinearProfile, LineRoomFindsTheOwnBuffersElements)
+{
+    using mv::linear::scan::Elem;
+    std::mt19937 rng(5);
+    std::vector<char> block;
+    for (int line = 0; line < 60; ++line) {
+        const int n = 20 + static_cast<int>(rng() % 900);
+        Profile p;
+        p.v.resize(static_cast<std::size_t>(n));
+        p.ok.assign(static_cast<std::size_t>(n), 1);
+        float grey = 0;
+        for (int i = 0, left = 0; i < n; ++i, --left) {
+            if (left <= 0) {
+                left = 1 + static_cast<int>(rng() % 8);
+                grey = static_cast<float>(20 + rng() % 220);
+            }
+            p.v[static_cast<std::size_t>(i)] = grey + static_cast<float>(rng() % 7) / 3.0f;
+        }
+        if (line % 2 == 1)
+            for (int i = n / 3; i < n / 3 + 12; ++i)
+                p.ok[static_cast<std::size_t>(i)] = 0;
+        mv::linear::Settings s;
+        s.elementSizeMax = 1 + line % 10;
+        s.measThreshAbs = 2 + line % 7;
+        const auto elements = [&]() {
+            std::vector<Elem> e = mv::linear::scan::binariseEdges(p, s), l = mv::linear::scan::binariseLevels(p, s);
+            e.insert(e.end(), l.begin(), l.end());
+            return e;
+        };
+        mv::linear::scan::setLineRoom(nullptr, 0);
+        const std::vector<Elem> want = elements();
+        const std::size_t values = static_cast<std::size_t>(n + (line % 3 == 0 ? 0 : line % 3 == 1 ? 2 * 120 : 8));
+        block.assign(mv::linear::scan::lineRoomBytes(values) + 64, static_cast<char>(0xff));
+        const std::size_t skew = (64 - reinterpret_cast<std::uintptr_t>(block.data()) % 64) % 64;
+        mv::linear::scan::setLineRoom(block.data() + skew, values);
+        const std::vector<Elem> got = elements();
+        mv::linear::scan::setLineRoom(nullptr, 0);
+        ASSERT_EQ(got.size(), want.size()) << line;
+        for (std::size_t e = 0; e < want.size(); ++e) {
+            EXPECT_EQ(got[e].a, want[e].a) << line << " " << e;
+            EXPECT_EQ(got[e].b, want[e].b) << line << " " << e;
+            EXPECT_EQ(got[e].kind, want[e].kind) << line << " " << e;
+        }
+    }
 }
 
 // The small look's average of three by three pixels is the area interpolation's,

@@ -46,6 +46,8 @@ struct Piece {
 struct Workspace {
     int rows = 0, cols = 0, stride = 0;
     ScratchBlock block;
+    // the scan lines' room in front of the block (setLineRoom): values per buffer, bytes
+    std::size_t lineValues = 0, lineBytes = 0;
     // -1 for a cell that is off or the border, -2 - k for a free cell that is on
     // (the list's k-th), else the region's id
     int* label = nullptr;
@@ -103,8 +105,9 @@ Grid gridOf(const cv::Mat& grey)
 constexpr int kMaxBins = 1 << 12;
 
 // The per-cell buffers for a grid of rows x cols cells, and the smoothing's scratch
-// for a window of win cells, all laid out on the workspace's block.
-void cellBuffers(int rows, int cols, int win, Workspace& ws)
+// for a window of win cells, all laid out on the workspace's block after the scan
+// lines' room for lineValues values per buffer.
+void cellBuffers(int rows, int cols, int win, std::size_t lineValues, Workspace& ws)
 {
     ws.rows = rows;
     ws.cols = cols;
@@ -118,9 +121,13 @@ void cellBuffers(int rows, int cols, int win, Workspace& ws)
     ws.onCount = 0;
     // The last list may take every cell, and so may the members and seeds after it.
     using C = ScratchCarver;
-    const std::size_t size = C::bytes<char>(smoothing) + C::bytes<std::uint32_t>(bins) * 2 + C::bytes<int>(lines) * 2 +
-                             C::bytes<int>(padded) + C::bytes<float>(padded + 8) * 3 + C::bytes<int>(padded) * 3;
+    ws.lineValues = lineValues;
+    ws.lineBytes = lineRoomBytes(lineValues);
+    const std::size_t size = ws.lineBytes + C::bytes<char>(smoothing) + C::bytes<std::uint32_t>(bins) * 2 +
+                             C::bytes<int>(lines) * 2 + C::bytes<int>(padded) + C::bytes<float>(padded + 8) * 3 +
+                             C::bytes<int>(padded) * 3;
     ScratchCarver carve(ws.block.reserve(size), size);
+    setLineRoom(carve.take<char>(ws.lineBytes), lineValues);
     ws.smoothing = carve.take<char>(smoothing);
     ws.binStart = carve.take<std::uint32_t>(bins);
     ws.binAt = carve.take<std::uint32_t>(bins);
@@ -843,7 +850,11 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     const double eFloor = minEdge * minEdge / std::max(2.0, s.elementSizeMax) * 0.5;
     // The smoothing window spans a few elements, so that bars and spaces average out.
     const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
-    cellBuffers(g.rows, g.cols, win, ws);
+    // The longest scan line of a candidate (scanCandidate: its length and the quiet zones
+    // either side) and the level windows' padding (binariseLevels: at most 120 either side).
+    const double diagonal = std::hypot(static_cast<double>(grey.cols), static_cast<double>(grey.rows));
+    const std::size_t lineValues = static_cast<std::size_t>(1.35 * diagonal) + 80 + 2 * 120 + 16;
+    cellBuffers(g.rows, g.cols, win, lineValues, ws);
     const float eMax = coherentCells(grey, g.f, win, knownSmall, eFloor, ws);
     placeMembers(ws);
     const int bins = bucketSeeds(std::max(static_cast<float>(eFloor), 0.02f * eMax), eMax, ws);
@@ -891,7 +902,11 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
 
 char* spentLocalisationRoom(std::size_t bytes)
 {
-    return static_cast<char*>(workspace().block.reserve(bytes));
+    // after the scan lines' room: the look's lines are binarised there
+    Workspace& ws = workspace();
+    char* at = static_cast<char*>(ws.block.reserve(ws.lineBytes + bytes));
+    setLineRoom(at, ws.lineValues);
+    return at + ws.lineBytes;
 }
 
 void findBands(const cv::Mat& grey, std::vector<Candidate>* cands)

@@ -1,6 +1,7 @@
 // Scan lines of the linear-code reader: grey profiles sampled across a candidate and their
 // elements (bars and spaces) from edges or from grey levels.
 #include "linear_scan_internal.h"
+#include "linear_scratch.h"
 #include "simd_internal.h"
 
 #include <opencv2/imgproc.hpp>
@@ -22,6 +23,70 @@ namespace scan {
 
 namespace {
 
+// An edge of a profile: its place and its step.
+struct ProfileEdge {
+    double pos, amp;
+};
+
+// The scan line's buffers in the line room (lineRoom), each of values values: binariseEdges'
+// three and its edges, binariseLevels' five, and the spread's levels and two, apart, as
+// the spread runs inside both.
+struct LineBuffers {
+    float* edge[3];
+    ProfileEdge* edges;
+    float* level[5];
+    std::uint8_t* levels;
+    float* spread[2];
+};
+
+template <class Carve>
+void layLineBuffers(Carve& c, std::size_t values, LineBuffers* b)
+{
+    for (float*& e : b->edge)
+        e = c.template take<float>(values);
+    b->edges = c.template take<ProfileEdge>(values);
+    for (float*& l : b->level)
+        l = c.template take<float>(values);
+    b->levels = c.template take<std::uint8_t>(values);
+    for (float*& v : b->spread)
+        v = c.template take<float>(values);
+}
+
+// Counts the bytes of the arrays the carver would lay.
+struct LineRoomCount {
+    std::size_t bytes = 0;
+    template <class T>
+    T* take(std::size_t n)
+    {
+        bytes += ScratchCarver::bytes<T>(n);
+        return nullptr;
+    }
+};
+
+// This thread's line room (setLineRoom), laid out once.
+struct LineRoom {
+    std::size_t values = 0;
+    LineBuffers buffers{};
+};
+
+// Out of line: where it is inlined, the compiler may find the thread's variable anew at
+// each use.
+__attribute__((noinline)) LineRoom& lineRoom()
+{
+    thread_local LineRoom room;
+    return room;
+}
+
+// The buffers in this thread's line room where they hold need values each.
+bool roomBuffers(std::size_t need, LineBuffers* b)
+{
+    const LineRoom& room = lineRoom();
+    if (need > room.values)
+        return false;
+    *b = room.buffers;
+    return true;
+}
+
 // The grey range of a line between its 3rd and 97th percentile. The values are grey
 // levels (0 to 255): a count per whole grey level finds the level that holds each
 // percentile, and only the values of that level are ordered for it (the same values as
@@ -30,13 +95,18 @@ double spread(const float* vals, std::size_t size)
 {
     int count[256] = {};
     const auto level = [](float v) { return std::min(255, static_cast<int>(v)); };
-    // Each value's level, kept for finding the values of a level below (in a buffer kept
-    // between lines, bound once).
+    // Each value's level, kept for finding the values of a level below (in the line room,
+    // or a buffer kept between lines, bound once); a level's values at most size + 1.
+    LineBuffers room{};
+    const bool inRoom = roomBuffers(size + 1, &room);
     static thread_local std::vector<std::uint8_t> levelBuffer;
-    std::vector<std::uint8_t>* levelsOf = &levelBuffer;
-    if (levelsOf->size() < size)
-        levelsOf->resize(size);
-    std::uint8_t* levels = levelsOf->data();
+    std::uint8_t* levels = room.levels;
+    if (!inRoom) {
+        std::vector<std::uint8_t>* levelsOf = &levelBuffer;
+        if (levelsOf->size() < size)
+            levelsOf->resize(size);
+        levels = levelsOf->data();
+    }
     std::size_t k = 0;
 #ifdef __SSE2__
     // Sixteen levels at a time: truncated, and held to 255 as they are packed to bytes.
@@ -65,13 +135,18 @@ double spread(const float* vals, std::size_t size)
     // The values of the two levels (of a level, those whose whole part is it; the top
     // level holds 255 and above), in buffers kept between lines.
     static thread_local std::vector<float> buffers[2];
-    std::vector<float>* at = buffers; // (one look-up of the thread's buffers)
-    at[0].resize(static_cast<std::size_t>(count[highLevel]) + 1);
-    at[1].resize(static_cast<std::size_t>(count[lowLevel]) + 1);
+    const std::size_t count0 = static_cast<std::size_t>(count[highLevel]), count1 = static_cast<std::size_t>(count[lowLevel]);
+    float* out0 = room.spread[0];
+    float* out1 = room.spread[1];
+    if (!inRoom) {
+        std::vector<float>* at = buffers; // (one look-up of the thread's buffers)
+        at[0].resize(count0 + 1);
+        at[1].resize(count1 + 1);
+        out0 = at[0].data();
+        out1 = at[1].data();
+    }
     const float from0 = static_cast<float>(highLevel), to0 = highLevel == 255 ? HUGE_VALF : from0 + 1;
     const float from1 = static_cast<float>(lowLevel), to1 = lowLevel == 255 ? HUGE_VALF : from1 + 1;
-    float* out0 = at[0].data();
-    float* out1 = at[1].data();
     std::size_t n0 = 0, n1 = 0, i = 0;
     const auto take = [&](float v) {
         out0[n0] = v;
@@ -93,19 +168,30 @@ double spread(const float* vals, std::size_t size)
 #endif
     for (; i < size; ++i)
         take(vals[i]);
-    at[0].pop_back();
-    at[1].pop_back();
-    std::nth_element(at[0].begin(), at[0].begin() + static_cast<std::ptrdiff_t>(high), at[0].end());
-    std::nth_element(at[1].begin(), at[1].begin() + static_cast<std::ptrdiff_t>(low), at[1].end());
-    return at[0][high] - at[1][low];
+    std::nth_element(out0, out0 + high, out0 + count0);
+    std::nth_element(out1, out1 + low, out1 + count1);
+    return out0[high] - out1[low];
 }
 
-// An edge of a profile: its place and its step.
-struct ProfileEdge {
-    double pos, amp;
-};
-
 } // namespace
+
+void setLineRoom(char* at, std::size_t values)
+{
+    LineRoom& room = lineRoom();
+    room.values = at ? values : 0;
+    if (at) {
+        ScratchCarver carve(at, lineRoomBytes(values));
+        layLineBuffers(carve, values, &room.buffers);
+    }
+}
+
+std::size_t lineRoomBytes(std::size_t values)
+{
+    LineRoomCount count;
+    LineBuffers b;
+    layLineBuffers(count, values, &b);
+    return count.bytes;
+}
 
 namespace {
 
@@ -488,18 +574,25 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     // in a shared library asks the runtime for it; each is written in full below)
     // (the buffers' own addresses taken once: the compiler would ask the runtime again
     // for a thread's variable behind every call)
+    // (or in the line room where it holds the line)
     thread_local std::vector<float> buffers[3];
     thread_local std::vector<ProfileEdge> edgeBuffer;
-    std::vector<float>* buffer = buffers;
-    if (buffer[0].size() < static_cast<std::size_t>(n))
+    LineBuffers room{};
+    if (!roomBuffers(static_cast<std::size_t>(n), &room)) {
+        std::vector<float>* buffer = buffers;
+        if (buffer[0].size() < static_cast<std::size_t>(n))
+            for (int b = 0; b < 3; ++b)
+                buffer[b].resize(static_cast<std::size_t>(n));
+        std::vector<ProfileEdge>* edgeBuffers = &edgeBuffer;
+        if (edgeBuffers->size() < static_cast<std::size_t>(n))
+            edgeBuffers->resize(static_cast<std::size_t>(n));
         for (int b = 0; b < 3; ++b)
-            buffer[b].resize(static_cast<std::size_t>(n));
-    std::vector<ProfileEdge>* edgeBuffers = &edgeBuffer;
-    if (edgeBuffers->size() < static_cast<std::size_t>(n))
-        edgeBuffers->resize(static_cast<std::size_t>(n));
-    float* sm = buffer[0].data();
-    float* d = buffer[1].data(); // the smoothed line's central differences, 0 where not taken
-    ProfileEdge* edges = edgeBuffers->data(); // at most one per sample
+            room.edge[b] = buffer[b].data();
+        room.edges = edgeBuffers->data();
+    }
+    float* sm = room.edge[0];
+    float* d = room.edge[1]; // the smoothed line's central differences, 0 where not taken
+    ProfileEdge* edges = room.edges; // at most one per sample
     std::size_t edgeCount = 0;
     const float* v = p.v.data();
     // The known smoothed samples: where they are one stretch, that stretch of sm.
@@ -535,7 +628,7 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
         sm[n - 1] = v[n - 1];
         for (int i = 1; i + 1 < n; ++i)
             sm[i] = p.ok[i - 1] && p.ok[i] && p.ok[i + 1] ? 0.25f * v[i - 1] + 0.5f * v[i] + 0.25f * v[i + 1] : v[i];
-        float* vals = buffer[2].data();
+        float* vals = room.edge[2];
         for (int i = 0; i < n; ++i)
             if (p.ok[i])
                 vals[knownCount++] = sm[i];
@@ -739,18 +832,25 @@ std::vector<Elem> levelElements(const Profile& p, const Settings& s, double from
         return out;
     const int half = levelHalf(s);
     // (buffers kept per thread, each bound once, and each place written before it is read)
+    // (or in the line room where it holds the padded line)
     thread_local std::vector<float> buffers[5];
-    std::vector<float>* buffer = buffers;
     const std::size_t m = static_cast<std::size_t>(n + 2 * half);
-    if (buffer[0].size() < m)
+    LineBuffers room{};
+    float** buffer = room.level;
+    if (!roomBuffers(m, &room)) {
+        std::vector<float>* own = buffers;
+        if (own[0].size() < m)
+            for (int b = 0; b < 5; ++b)
+                own[b].resize(m);
         for (int b = 0; b < 5; ++b)
-            buffer[b].resize(m);
+            buffer[b] = own[b].data();
+    }
     // (a line known all along, the most common, is its own known samples)
     const bool allKnown = !std::memchr(p.ok.data(), 0, static_cast<std::size_t>(n));
     const float* vals = p.v.data();
     std::size_t count = static_cast<std::size_t>(n);
     if (!allKnown) {
-        float* known = buffer[0].data();
+        float* known = buffer[0];
         count = 0;
         for (int i = 0; i < n; ++i)
             if (p.ok[i])
@@ -784,15 +884,15 @@ std::vector<Elem> levelElements(const Profile& p, const Settings& s, double from
     // i + half (0 where it holds none), in a line padded by half a window of nothing on
     // either side: each value's span doubled in place up to the largest power of two
     // within the window, a window the least (greatest) of two such spans.
-    float* lo = buffer[1].data();
-    float* hi = buffer[2].data();
+    float* lo = buffer[1];
+    float* hi = buffer[2];
     constexpr float inf = std::numeric_limits<float>::infinity();
     {
         // (padded place j holds sample j - half; the places c0 .. last - 1 serve the
         // samples c0 .. b0 - 1)
         const int w = 2 * half + 1, last = b0 + 2 * half;
-        float* forMin = buffer[3].data();
-        float* forMax = buffer[4].data();
+        float* forMin = buffer[3];
+        float* forMax = buffer[4];
         if (allKnown) {
             const int k0 = std::max(c0, half), k1 = std::min(last, half + n); // the places of samples
             std::fill(forMin + c0, forMin + k0, inf);
@@ -835,7 +935,7 @@ std::vector<Elem> levelElements(const Profile& p, const Settings& s, double from
     out.reserve(static_cast<std::size_t>(n) / 4 + 16);
     // Each sample's side first (four at a time where the processor can), then the
     // elements in order.
-    std::uint8_t* code = reinterpret_cast<std::uint8_t*>(buffer[3].data()); // (forMin's, no longer read)
+    std::uint8_t* code = reinterpret_cast<std::uint8_t*>(buffer[3]); // (forMin's, no longer read)
     int at = c0;
 #ifdef MV_HAVE_X86_KERNELS
     if (simd_level() == SimdLevel::Avx2)

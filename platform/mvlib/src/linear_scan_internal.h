@@ -130,6 +130,16 @@ void findBands(const cv::Mat& grey, std::vector<Candidate>* cands);
 // findBands follows until the next localise.
 char* spentLocalisationRoom(std::size_t bytes);
 
+// The scan lines' buffers (binariseEdges, binariseLevels and their grey spread) lie in
+// front of this thread's localisation block, whose pages the localisation has touched,
+// where the buffers' own growth took fresh heap pages of a first read. localise lays
+// room for values values per buffer (a line of the frame's greatest length and the level
+// windows' padding), lineRoomBytes of it, and hands it to the lines with setLineRoom
+// (again wherever the block moves). Lines that do not fit, or on a thread without
+// room, take buffers of their own.
+std::size_t lineRoomBytes(std::size_t values);
+void setLineRoom(char* at, std::size_t values);
+
 // --- scan lines --------------------------------------------------------------------------------
 
 struct Profile {
