@@ -487,6 +487,7 @@ private:
     bool clutterHull(Window& w, int pass) const;
     bool hullFinder(Window& w, int pass) const;
     bool bareHull(Window& w, int pass) const;
+    bool turnedMayShow(Window& w, const cv::Mat& pixels);
     bool finderAlong(Window& w, int pass, bool closing) const;
     int windowLevel(Window& w) const;
     bool hasSigns(Window& w);
@@ -860,7 +861,7 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
         if (allowed(pass) &&
             !(q.kind == Kind::PDF417 && w.outlineFound[pass] &&
               clearOfEdges(w, pass, 5.0 * w.box.area() < 3.0 * static_cast<double>(grey.total()))) &&
-            !bareHull(w, pass))
+            !bareHull(w, pass) && turnedMayShow(w, pixels(w, pass)))
             readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &w.turned,
                              q.kind != Kind::DataMatrix && (pass == 1 || !allowed(1)));
     if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1 && (looks & kMirroredLook))
@@ -973,7 +974,8 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
         // keeps its closed copy's own turn: closed after the turn, a symbol of the four times
         // set went unread.)
         if (here.empty() && q.kind == Kind::DataMatrix && frameWide(window)) {
-            readZxingUprightClosed(grey(w), q, pass == 1, gapSize, wanted - out->size(), &here, &window.turned);
+            if (turnedMayShow(window, grey(w)))
+                readZxingUprightClosed(grey(w), q, pass == 1, gapSize, wanted - out->size(), &here, &window.turned);
         } else if (here.empty()) {
             const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1, false);
             readZxing(closed, q, pass == 1, wanted - out->size(), &here);
@@ -1037,6 +1039,18 @@ bool SymbolSearch::bareHull(Window& w, int pass) const
 {
     return pass == 0 && q.kind == Kind::DataMatrix && gaps && frameWide(w) && outline(w, pass) &&
            w.dots[pass] < kDottedTurn && !finderAlong(w, pass, false) && !finderAlong(w, pass, true);
+}
+
+// Whether the turned view of a Data Matrix window over half the frame may show the decoder
+// a symbol in pixels (the window's, or the copy the look turns): its finder is sought from
+// the view's middle row and column alone, which cross a small part of such a window; where
+// they cross nothing that runs in modules both ways (turnedMiddleDense), the view's warp
+// and its reads, as it is and with gaps closed, read nothing. Other windows and kinds
+// always pass.
+bool SymbolSearch::turnedMayShow(Window& w, const cv::Mat& pixels)
+{
+    return q.kind != Kind::DataMatrix || !frameWide(w) ||
+           turnedMiddleDense(pixels, q, signBand(typicalRange), &w.turned, lineBuffers);
 }
 
 // finderSides along a window's outline (found) in the window's own pixels, with the gaps

@@ -146,6 +146,14 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
 void readZxingUprightClosed(const cv::Mat& win, const Search& search, bool inverted, int gapSize,
                             std::size_t maxSymbols, std::vector<Symbol>* out, TurnedView* view = nullptr);
 
+// Whether the view of win turned by its edges (readZxingUpright's) may show the decoder a
+// Data Matrix: its finder is sought from the view's middle row and column alone, so a
+// symbol it reads there lies across one of them, and in win's own pixels that line (or one
+// a pixel or two beside it) crosses its modules (denseLine, band d) where the line across
+// it crosses modules too, as a symbol's modules lie both ways (a linear code's bars, one
+// way). False where win gets no turned view. view keeps the direction for readZxingUpright.
+bool turnedMiddleDense(const cv::Mat& win, const Search& search, int d, TurnedView* view, LineBuffers& b);
+
 // Whether a window's dominant edge direction lies `degrees` or more off the axes
 // (readZxingUpright turns it from 3); view keeps the direction for readZxingUpright.
 bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view);
@@ -214,6 +222,11 @@ void pastColumnSigns(const cv::Mat& win, int d, const std::vector<LineSign>& pas
 // the columns from p on to the image's edge, after clearing b.tileColumns: the columns
 // beside p are then gathered with it.
 int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b, int across = 1);
+
+// The stretches of a line of n pixels (p[0], p[1], ...) that show five runs of about one
+// length side by side, as dataMatrixSigns seeks them along a window's rows and columns
+// (runs as signRuns takes them, d its band): where the line crosses modules of a Data Matrix.
+void denseLine(const std::uint8_t* p, int n, int d, LineBuffers& b, std::vector<LineSign>* found);
 
 // A PDF417's start or stop pattern crossed by a row or a column of an image.
 struct GuardSign {

@@ -550,6 +550,28 @@ bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view)
 
 namespace {
 
+// The size of the view of win turned by angle (degrees) and the map from win into it.
+cv::Size turnedGeometry(const cv::Mat& win, const Search& search, double angle, cv::Mat& rot)
+{
+    const double diag = std::hypot(win.cols, win.rows);
+    cv::Size size(static_cast<int>(diag) + 2, static_cast<int>(diag) + 2);
+    // A Data Matrix is read on the box of the turned window within the square of its
+    // diagonal, whose corners of smeared border pixels the decoder binarized and traced
+    // at full cost. The box is cut from the square by whole blocks of the binarizer's
+    // 8 pixels on either side, so its centre lines and its grid of blocks are the
+    // square's (cut otherwise, the reads changed).
+    if (search.kind == Kind::DataMatrix) {
+        const double c = std::fabs(std::cos(angle * CV_PI / 180)), s = std::fabs(std::sin(angle * CV_PI / 180));
+        const int cutX = (size.width - static_cast<int>(win.cols * c + win.rows * s) - 2) / 2 / 8 * 8;
+        const int cutY = (size.height - static_cast<int>(win.cols * s + win.rows * c) - 2) / 2 / 8 * 8;
+        size = cv::Size(size.width - 2 * std::max(0, cutX), size.height - 2 * std::max(0, cutY));
+    }
+    rot = cv::getRotationMatrix2D(cv::Point2f(win.cols / 2.0f, win.rows / 2.0f), angle, 1.0);
+    rot.at<double>(0, 2) += (size.width - win.cols) / 2.0;
+    rot.at<double>(1, 2) += (size.height - win.rows) / 2.0;
+    return size;
+}
+
 // The view of win turned by its dominant edge direction in v, made unless v holds it
 // already; false where win lies within 3 degrees of the axes (no view).
 bool turnedView(const cv::Mat& win, const Search& search, TurnedView& v)
@@ -566,22 +588,8 @@ bool turnedView(const cv::Mat& win, const Search& search, TurnedView& v)
         v.step = win.step[0];
         if (angle < 0 || angle < 3 || angle > 87)
             return false;
-        const double diag = std::hypot(win.cols, win.rows);
-        cv::Size size(static_cast<int>(diag) + 2, static_cast<int>(diag) + 2);
-        // A Data Matrix is read on the box of the turned window within the square of its
-        // diagonal, whose corners of smeared border pixels the decoder binarized and traced
-        // at full cost. The box is cut from the square by whole blocks of the binarizer's
-        // 8 pixels on either side, so its centre lines and its grid of blocks are the
-        // square's (cut otherwise, the reads changed).
-        if (search.kind == Kind::DataMatrix) {
-            const double c = std::fabs(std::cos(angle * CV_PI / 180)), s = std::fabs(std::sin(angle * CV_PI / 180));
-            const int cutX = (size.width - static_cast<int>(win.cols * c + win.rows * s) - 2) / 2 / 8 * 8;
-            const int cutY = (size.height - static_cast<int>(win.cols * s + win.rows * c) - 2) / 2 / 8 * 8;
-            size = cv::Size(size.width - 2 * std::max(0, cutX), size.height - 2 * std::max(0, cutY));
-        }
-        cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(win.cols / 2.0f, win.rows / 2.0f), angle, 1.0);
-        rot.at<double>(0, 2) += (size.width - win.cols) / 2.0;
-        rot.at<double>(1, 2) += (size.height - win.rows) / 2.0;
+        cv::Mat rot;
+        const cv::Size size = turnedGeometry(win, search, angle, rot);
         v.turned = lookScratch(kTurnedScratch, size);
         v.generation = scratchGeneration(kTurnedScratch);
         warpAffineReplicate(win, cv::Matx23d(rot), size, v.turned);
@@ -607,6 +615,69 @@ void readTurned(const cv::Mat& pixels, const TurnedView& v, const Search& search
 }
 
 } // namespace
+
+bool turnedMiddleDense(const cv::Mat& win, const Search& search, int d, TurnedView* view, LineBuffers& b)
+{
+    const double angle = viewAngle(win, *view, search.kind == Kind::DataMatrix);
+    if (angle < 0 || angle < 3 || angle > 87)
+        return false;
+    cv::Mat rot, back;
+    const cv::Size size = turnedGeometry(win, search, angle, rot);
+    cv::invertAffineTransform(rot, back);
+    const cv::Matx23d m(back);
+    std::vector<std::uint8_t> line;
+    std::vector<int> at;
+    // The window's pixels nearest to the view's along its row `row` (across: its column),
+    // from index lo to hi, where the view lies in win; at: their indices.
+    auto take = [&](bool across, double row, int lo, int hi) {
+        line.clear();
+        at.clear();
+        const double vx = across ? row : lo, vy = across ? lo : row;
+        // Half a pixel added: the truncation of a coordinate not below zero rounds it.
+        double x = m(0, 0) * vx + m(0, 1) * vy + m(0, 2) + 0.5, y = m(1, 0) * vx + m(1, 1) * vy + m(1, 2) + 0.5;
+        const double dx = across ? m(0, 1) : m(0, 0), dy = across ? m(1, 1) : m(1, 0);
+        for (int i = lo; i < hi; ++i, x += dx, y += dy) {
+            if (x >= 0 && y >= 0 && x < win.cols && y < win.rows) {
+                line.push_back(win.ptr<std::uint8_t>(static_cast<int>(y))[static_cast<int>(x)]);
+                at.push_back(i);
+            }
+        }
+    };
+    std::vector<LineSign> stretches, crossing;
+    std::vector<int> mids; // each stretch's middle, in view pixels
+    // On clutter a line may hold many stretches: past a few dozen crossings measured the
+    // view is read (their cost nears the read's).
+    int crossingsLeft = 64;
+    for (const bool across : {false, true}) {
+        const int length = across ? size.height : size.width, otherLength = across ? size.width : size.height;
+        const int middle = otherLength / 2;
+        for (const int shift : {0, -2, 2}) {
+            take(across, middle + shift, 0, length);
+            denseLine(line.data(), static_cast<int>(line.size()), d, b, &stretches);
+            mids.clear();
+            for (const LineSign& s : stretches) {
+                const int from = at[static_cast<std::size_t>(s.from)];
+                const int to = at[static_cast<std::size_t>(std::min(s.to, static_cast<int>(at.size())) - 1)];
+                mids.push_back((from + to) / 2);
+            }
+            // Each stretch's middle on the line across it, through the same view pixel.
+            for (const int mid : mids) {
+                if (--crossingsLeft < 0)
+                    return true;
+                const int row = middle + shift;
+                take(!across, mid, 0, otherLength);
+                denseLine(line.data(), static_cast<int>(line.size()), d, b, &crossing);
+                for (const LineSign& c : crossing) {
+                    const int from = at[static_cast<std::size_t>(c.from)];
+                    const int to = at[static_cast<std::size_t>(std::min(c.to, static_cast<int>(at.size())) - 1)];
+                    if (from <= row + 1 && to >= row - 1)
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
 
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
 // the window turned by its dominant edge direction, corners turned back.

@@ -822,6 +822,15 @@ int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
     return lineRuns(p, n, step, r, d, b, across);
 }
 
+void denseLine(const std::uint8_t* p, int n, int d, LineBuffers& b, std::vector<LineSign>* found)
+{
+    found->clear();
+    if (n < 7)
+        return;
+    const int offset = lineRuns(p, n, 1, std::max(6, n / 4), d, b);
+    denseRuns(b.runs, offset, 0, 5, 4, *found);
+}
+
 // A cheap scan of every second row and column of a window for what any reader of
 // the kind needs to see, found across a row and a column that cross each other:
 // for QR Code position patterns (the middle run crossed both ways, at about the
