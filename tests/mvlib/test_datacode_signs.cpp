@@ -205,3 +205,49 @@ TEST(DataCodeSigns, DataMatrixSignsShowInEveryBandOfRows)
 }
 
 } // namespace
+
+// A low PDF417 (three rows of two pixels, three scanned lines across) shows its start and stop patterns at every
+// place it may lie among the scanned lines, across rows and across columns; plain
+// ground shows none.
+TEST(DataCodeSigns, Pdf417GuardsShowWhereverALowSymbolLies)
+{
+    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
+    const ZXing::BitMatrix bits = writer.setMargin(0).encode(std::string("Zento 0123"), 0, 0);
+    // The writer's rows as two lines each, the symbol's modules two pixels wide.
+    std::vector<int> rowStarts;
+    for (int y = 0; y < bits.height(); ++y)
+        if (y == 0 || [&] {
+                for (int x = 0; x < bits.width(); ++x)
+                    if (bits.get(x, y) != bits.get(x, y - 1))
+                        return true;
+                return false;
+            }())
+            rowStarts.push_back(y);
+    ASSERT_GE(rowStarts.size(), 3u);
+    const int rows = 3; // the symbol's first three rows alone
+    cv::Mat symbol(2 * rows, 2 * bits.width(), CV_8UC1);
+    for (int r = 0; r < rows; ++r)
+        for (int x = 0; x < bits.width(); ++x)
+            symbol(cv::Rect(2 * x, 2 * r, 2, 2)).setTo(bits.get(x, rowStarts[static_cast<std::size_t>(r)]) ? 40 : 210);
+    cv::RNG rng(815);
+    mv::dc::LineBuffers b;
+    for (const bool across : {false, true})
+        for (int top = 20; top < 26; ++top) {
+            cv::Mat img(200, symbol.cols + 60, CV_8UC1);
+            rng.fill(img, cv::RNG::UNIFORM, 195, 215);
+            symbol.copyTo(img(cv::Rect(30, top, symbol.cols, symbol.rows)));
+            if (across)
+                cv::transpose(img, img);
+            int start = 0, stop = 0;
+            for (const mv::dc::GuardSign& g : mv::dc::pdf417Guards(img, 8, b)) {
+                EXPECT_EQ(g.column, across);
+                EXPECT_EQ(g.polarity, 1);
+                (g.from < (across ? img.rows : img.cols) / 2 ? start : stop) += 1;
+            }
+            EXPECT_GT(start, 0) << "top " << top << (across ? " across" : "");
+            EXPECT_GT(stop, 0) << "top " << top << (across ? " across" : "");
+        }
+    cv::Mat ground(200, 300, CV_8UC1);
+    rng.fill(ground, cv::RNG::UNIFORM, 195, 215);
+    EXPECT_TRUE(mv::dc::pdf417Guards(ground, 8, b).empty());
+}

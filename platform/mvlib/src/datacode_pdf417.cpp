@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <string>
 
 namespace mv::dc {
@@ -798,6 +799,17 @@ bool codewordFits(const int* runs, double unit)
     return std::fabs(total - 17 * unit) <= 3.4 * unit + 2;
 }
 
+// v rearranged so that its k-th element is the order[k]-th one before.
+template <class T>
+void permuted(std::vector<T>& v, const std::vector<std::size_t>& order)
+{
+    std::vector<T> out;
+    out.reserve(v.size());
+    for (const std::size_t k : order)
+        out.push_back(v[k]);
+    v = std::move(out);
+}
+
 } // namespace
 
 std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& b, int* loose)
@@ -816,6 +828,9 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
     std::vector<double> units;
     std::vector<int> positions; // where each run of a line starts
     std::vector<int> wideRuns;  // the runs of a line that may be a pattern's wide one
+    std::vector<char> scanned;  // of the lines 1, 1 + stride, ...
+    std::vector<int> pending;   // lines to scan
+    std::vector<std::size_t> order;
     for (int dir = 0; dir < 2; ++dir) {
         const int lines = dir == 0 ? grey.rows : grey.cols, n = dir == 0 ? grey.cols : grey.rows;
         if (n < 17)
@@ -825,7 +840,12 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
         // its modules keep their state.
         const int stride = lines > 1024 ? 4 : 2, reach = std::max(48, n / 16);
         b.tileColumns = 0;
-        for (int l = 1; l < lines; l += stride) {
+        // A line is scanned where it may belong to three running: every third one first, then
+        // the lines beside each one that crosses a pattern, until none does. Any three lines
+        // running hold one of every third, so the patterns kept, and the lines a walk along
+        // one visits, are those of a scan of every line; most lines of a frame cross none.
+        auto scanLine = [&](int l) {
+            const std::size_t before = lineFound.size();
             const std::uint8_t* p = dir == 0 ? grey.ptr<std::uint8_t>(l) : grey.ptr<std::uint8_t>(0) + l;
             const int offset = signRuns(p, n, step, reach, band, b, lines - l);
             const std::vector<int>& runs = b.runs;
@@ -899,7 +919,35 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
                 besideRuns.push_back(far);
                 units.push_back(span / (count == 8 ? 17.0 : 18.0));
             }
+            return lineFound.size() > before;
+        };
+        const int count = (lines - 2 + stride) / stride; // lines 1, 1 + stride, ... below `lines`
+        scanned.assign(static_cast<std::size_t>(std::max(0, count)), 0);
+        for (int k = 0; k < count; k += 3) {
+            pending.assign(1, k);
+            while (!pending.empty()) {
+                const int j = pending.back();
+                pending.pop_back();
+                if (scanned[static_cast<std::size_t>(j)])
+                    continue;
+                scanned[static_cast<std::size_t>(j)] = 1;
+                if (!scanLine(1 + j * stride))
+                    continue;
+                if (j > 0)
+                    pending.push_back(j - 1);
+                if (j + 1 < count)
+                    pending.push_back(j + 1);
+            }
         }
+        // Back in the order of the lines, each line's patterns in the order along it.
+        order.resize(lineFound.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t x, std::size_t y) { return lineFound[x].line < lineFound[y].line; });
+        permuted(lineFound, order);
+        permuted(codeword, order);
+        permuted(besideRuns, order);
+        permuted(units, order);
         // The bars run across the symbol's rows: a pattern stands where the lines on
         // either side of it cross one of its polarity too, over the same place. Where it
         // keeps its place from line to line (a symbol near the axes), a line through a row
