@@ -3,6 +3,7 @@
 // confirmation, its measurements without a grid and its acceptance.
 
 #include "datacode_find_internal.h"
+#include "linear_scratch.h"
 
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
@@ -13,28 +14,84 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 namespace mv::dc {
 
 namespace {
 
-// The thread's buffers of scratch: turned views, a copy with its gaps closed.
-constexpr int kTurnedScratch = 0, kClosedScratch = 1, kScratchSlots = 2;
-struct ScratchSlot {
-    std::vector<std::uint8_t> pixels;
-    unsigned long generation = 0; // counts the copies handed out
-};
-ScratchSlot& scratchSlot(int slot);
-cv::Mat lookScratch(int slot, cv::Size size);
-unsigned long scratchGeneration(int slot);
+// The thread's buffers of a look's copies (slots): the binarized copy a read hands the
+// decoder and the window masks between reads (windowMaskScratch; neither outlives its
+// call), turned views, copies with their gaps closed.
+constexpr int kBinaryScratch = 0, kTurnedScratch = 1, kClosedScratch = 2, kScratchSlots = 3;
 
-// The thread's buffer of the binarized copy a read hands the decoder, and of the window
-// masks between reads (windowMaskScratch): neither outlives its call.
-std::vector<std::uint8_t>& binaryScratch()
+// The slots lie side by side in one block, laid at a search's first read for the largest
+// copy its looks make: a search of a photo touches most of each, and a block of a
+// megabyte or more lies on huge pages where the system grants them, one fault each
+// instead of one per 4 KB page (a VGA frame's turned view alone took 150 of those, each
+// dearer than the read's work on its pixels in a new process). A slot asked for more
+// than its room takes a block of its own; the blocks it leaves are kept until the slots
+// are laid anew, so that no copy still read loses its pixels.
+class LookBuffers {
+public:
+    // n bytes of slot s, grown only (at least twice its room: few blocks are left behind
+    // where no search lays the slots); contents undefined.
+    std::uint8_t* take(int s, std::size_t n)
+    {
+        if (n > room_[s]) {
+            room_[s] = std::max(n, 2 * room_[s]);
+            at_[s] = static_cast<std::uint8_t*>(newBlock(room_[s]));
+            used_[s] = 0;
+        }
+        used_[s] = std::max(used_[s], n);
+        return at_[s];
+    }
+    // Room for n bytes in every slot, the slots laid anew in one block where one holds
+    // less: only where no copy on them is in use (a search's first read).
+    void reserve(std::size_t n)
+    {
+        if (std::all_of(room_, room_ + kScratchSlots, [n](std::size_t r) { return r >= n; }))
+            return;
+        std::size_t size[kScratchSlots], total = 0;
+        for (int s = 0; s < kScratchSlots; ++s) {
+            size[s] = (std::max(room_[s], n) + 63) / 64 * 64;
+            total += size[s];
+        }
+        blocks_.clear();
+        std::uint8_t* at = static_cast<std::uint8_t*>(newBlock(total));
+        for (int s = 0; s < kScratchSlots; ++s) {
+            at_[s] = at;
+            room_[s] = size[s];
+            used_[s] = 0;
+            ++generation[s];
+            at += size[s];
+        }
+    }
+    // The most bytes of slot s handed out since it was laid: the pages touched.
+    std::size_t used(int s) const { return used_[s]; }
+    unsigned long generation[kScratchSlots] = {}; // counts the copies handed out, per slot
+
+private:
+    // Huge pages from a megabyte: a smaller frame's search touches fewer 4 KB pages than a
+    // huge page costs.
+    void* newBlock(std::size_t n)
+    {
+        blocks_.push_back(std::make_unique<linear::scan::ScratchBlock>(n >= (std::size_t{1} << 20)));
+        return blocks_.back()->reserve(n);
+    }
+
+    std::vector<std::unique_ptr<linear::scan::ScratchBlock>> blocks_;
+    std::uint8_t* at_[kScratchSlots] = {};
+    std::size_t room_[kScratchSlots] = {}, used_[kScratchSlots] = {};
+};
+
+LookBuffers& lookBuffers()
 {
-    thread_local std::vector<std::uint8_t> bytes;
-    return bytes;
+    thread_local LookBuffers buffers;
+    return buffers;
 }
+
+cv::Mat lookScratch(int slot, cv::Size size);
 
 // The largest copy the thread's buffer was asked to grow to and was not (readZxing).
 std::size_t& binaryDeferred()
@@ -352,26 +409,14 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     // 40 pixels' blocks take the library's own.) The copies are read largest first as the
     // library reads them, a symbol found again on a smaller one counted once, until the
     // count sought is read.
-    std::vector<std::uint8_t>& bits = binaryScratch();
-    // The whole image's read comes first: room is reserved, untouched, for the largest copy
-    // the search's later looks read (a window turned within the square of the image's
-    // diagonal), so that growing on a turned view neither copies the image's bits nor
-    // leaves their pages behind. The same for the turned views themselves: grown from one
-    // view to a larger one (the gap-closed copy turned by its own direction), the buffer
-    // copied the first and left its pages behind.
+    LookBuffers& buffers = lookBuffers();
+    // The whole image's read comes first: the slots are laid, untouched, for the largest
+    // copy the search's later looks read (a window turned within the square of the image's
+    // diagonal), so that none grows on a later look and leaves its pages behind.
     if (whole) {
         const std::size_t side = static_cast<std::size_t>(std::hypot(window.cols, window.rows)) + 2;
         releaseViewBlock(side * side);
-        if (bits.capacity() < side * side) {
-            bits.clear();
-            bits.reserve(side * side);
-        }
-        ScratchSlot& turnedViews = scratchSlot(kTurnedScratch);
-        if (turnedViews.pixels.capacity() < side * side) {
-            ++turnedViews.generation; // a view kept on the old block is made again
-            turnedViews.pixels.clear();
-            turnedViews.pixels.reserve(side * side);
-        }
+        buffers.reserve(side * side);
     }
     int left = static_cast<int>(std::clamp<std::size_t>(maxSymbols, 1, 255));
     ZXing::Results results;
@@ -394,17 +439,15 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
         // A spent window (never a whole frame) is binarized in place (a PDF417's grey values
         // are looked at after the read: its cut side).
         const bool spendLayer = inPlace && search.kind != Kind::PDF417 && layer.cols >= 40 && layer.rows >= 40;
-        if (mayDefer && bits.size() < layer.total() && (libraryBinarizes || deferred < layer.total())) {
+        if (mayDefer && buffers.used(kBinaryScratch) < layer.total() &&
+            (libraryBinarizes || deferred < layer.total())) {
             deferred = std::max(deferred, layer.total());
             libraryBinarizes = true;
         } else if (layer.cols >= 40 && layer.rows >= 40) {
             if (spendLayer) {
                 binary = layer;
             } else {
-                // Grown only: a whole frame's read after a window's would clear it again.
-                if (bits.size() < layer.total())
-                    bits.resize(layer.total());
-                binary = cv::Mat(layer.rows, layer.cols, CV_8UC1, bits.data());
+                binary = cv::Mat(layer.rows, layer.cols, CV_8UC1, buffers.take(kBinaryScratch, layer.total()));
             }
             binarizeLocalAverage(layer, binary, flip);
             read.setBinarizer(ZXing::Binarizer::BoolCast);
@@ -484,38 +527,29 @@ bool confirmFallback(Symbol* s)
 
 namespace {
 
-ScratchSlot& scratchSlot(int slot)
-{
-    thread_local ScratchSlot slots[kScratchSlots];
-    return slots[slot];
-}
-
-// A grey image of the given size on one of the thread's buffers (slot), grown only, for a
-// look's copy: a fresh frame-sized block per look came from the system in pages first
-// touched, and freed gave them back. The next call for the slot overwrites it (a new
-// generation of the slot).
+// A grey image of the given size on one of the thread's slots, for a look's copy: a fresh
+// frame-sized block per look came from the system in pages first touched, and freed gave
+// them back. The next call for the slot overwrites it (a new generation of the slot).
 cv::Mat lookScratch(int slot, cv::Size size)
 {
-    ScratchSlot& s = scratchSlot(slot);
-    ++s.generation;
+    LookBuffers& b = lookBuffers();
+    ++b.generation[slot];
     if (size.width <= 0 || size.height <= 0)
         return cv::Mat();
     const std::size_t n = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-    if (s.pixels.size() < n)
-        s.pixels.resize(n);
-    return cv::Mat(size, CV_8UC1, s.pixels.data());
+    return cv::Mat(size, CV_8UC1, b.take(slot, n));
 }
 
 unsigned long scratchGeneration(int slot)
 {
-    return scratchSlot(slot).generation;
+    return lookBuffers().generation[slot];
 }
 
-// Gives up the turned view on the thread's buffer, which a read is about to overwrite:
+// Gives up the turned view on the thread's slot, which a read is about to overwrite:
 // whoever holds it makes it again when next asked.
 void spendTurnedView()
 {
-    ++scratchSlot(kTurnedScratch).generation;
+    ++lookBuffers().generation[kTurnedScratch];
 }
 
 // The dominant edge direction of win, measured once for the view (by whole blocks for a
@@ -535,11 +569,8 @@ double viewAngle(const cv::Mat& win, TurnedView& v, bool wholeBlocks)
 
 cv::Mat windowMaskScratch(int rows, int cols)
 {
-    std::vector<std::uint8_t>& bytes = binaryScratch();
     const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
-    if (bytes.size() < n)
-        bytes.resize(n);
-    return cv::Mat(rows, cols, CV_8UC1, bytes.data());
+    return cv::Mat(rows, cols, CV_8UC1, lookBuffers().take(kBinaryScratch, n));
 }
 
 bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view)
