@@ -548,10 +548,11 @@ TEST(DataCodeEdges, TurnedViewsTakeTurnsOnTheThreadsBuffer)
 
 TEST(DataCodeEdges, TurnedViewRefusedOnlyWhereItsMiddleLinesMissTheSymbol)
 {
-    // A Data Matrix turned 35 degrees at each place of a grid over a frame: the decoder
-    // finds it on the turned view only where the view's middle row or column crosses it,
-    // and turnedMiddleDense must answer true wherever that read succeeds (a refused
-    // view would lose it) and refuse places both lines miss.
+    // A Data Matrix turned 35 degrees at each place of a grid over a frame, dark on light
+    // and light on dark (the answer is the same for either polarity): the decoder finds it on
+    // the turned view only where the view's middle row or column crosses it, and
+    // turnedMiddleDense must answer true wherever that read succeeds (a refused view would
+    // lose it) and refuse places both lines miss.
     const ZXing::BitMatrix bits =
         ZXing::MultiFormatWriter(ZXing::BarcodeFormat::DataMatrix).setMargin(1).encode("Zento middle", 0, 0);
     const ZXing::Matrix<std::uint8_t> m = ZXing::ToMatrix<std::uint8_t>(bits);
@@ -560,25 +561,29 @@ TEST(DataCodeEdges, TurnedViewRefusedOnlyWhereItsMiddleLinesMissTheSymbol)
     const mv::dc::Search q;
     mv::dc::LineBuffers buffers;
     int reads = 0, refused = 0;
-    for (int gy = 0; gy < 5; ++gy)
-        for (int gx = 0; gx < 5; ++gx) {
-            cv::Mat frame(480, 640, CV_8UC1, cv::Scalar(230));
-            const cv::Point2f at(90 + gx * 115.f, 90 + gy * 75.f);
-            cv::Mat place = cv::getRotationMatrix2D(cv::Point2f(symbol.cols / 2.f, symbol.rows / 2.f), 35, 1.0);
-            place.at<double>(0, 2) += at.x - symbol.cols / 2.0;
-            place.at<double>(1, 2) += at.y - symbol.rows / 2.0;
-            cv::Mat turned(frame.size(), CV_8UC1, cv::Scalar(255));
-            cv::warpAffine(symbol, turned, place, frame.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
-            cv::min(frame, turned, frame);
-            mv::dc::TurnedView view;
-            const bool dense = mv::dc::turnedMiddleDense(frame, q, 16, &view, buffers);
-            std::vector<mv::dc::Symbol> out;
-            mv::dc::readZxingUpright(frame, q, false, 1, &out, &view);
-            const bool read = !out.empty() && out.front().text == "Zento middle";
-            EXPECT_TRUE(dense || !read) << "symbol at " << at.x << "," << at.y;
-            reads += read;
-            refused += !dense;
-        }
-    EXPECT_GE(reads, 5);
-    EXPECT_GE(refused, 8);
+    for (const bool inverted : {false, true})
+        for (int gy = 0; gy < 5; ++gy)
+            for (int gx = 0; gx < 5; ++gx) {
+                cv::Mat frame(480, 640, CV_8UC1, cv::Scalar(230));
+                const cv::Point2f at(90 + gx * 115.f, 90 + gy * 75.f);
+                cv::Mat place = cv::getRotationMatrix2D(cv::Point2f(symbol.cols / 2.f, symbol.rows / 2.f), 35, 1.0);
+                place.at<double>(0, 2) += at.x - symbol.cols / 2.0;
+                place.at<double>(1, 2) += at.y - symbol.rows / 2.0;
+                cv::Mat turned(frame.size(), CV_8UC1, cv::Scalar(255));
+                cv::warpAffine(symbol, turned, place, frame.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                               cv::Scalar(255));
+                cv::min(frame, turned, frame);
+                if (inverted)
+                    frame = 255 - frame;
+                mv::dc::TurnedView view;
+                const bool dense = mv::dc::turnedMiddleDense(frame, q, 16, &view, buffers);
+                std::vector<mv::dc::Symbol> out;
+                mv::dc::readZxingUpright(frame, q, inverted, 1, &out, &view);
+                const bool read = !out.empty() && out.front().text == "Zento middle";
+                EXPECT_TRUE(dense || !read) << "symbol at " << at.x << "," << at.y << " " << inverted;
+                reads += read;
+                refused += !dense;
+            }
+    EXPECT_GE(reads, 10);
+    EXPECT_GE(refused, 16);
 }
