@@ -687,7 +687,7 @@ cv::Mat SymbolSearch::pixels(Window& w, int pass) const
     if (typicalRange < kNoisy)
         return grey(w.box);
     if (w.smoothed.empty())
-        cv::GaussianBlur(grey(w.box), w.smoothed, cv::Size(3, 3), 0.8);
+        inCallingThread([&]() { cv::GaussianBlur(grey(w.box), w.smoothed, cv::Size(3, 3), 0.8); });
     return w.smoothed;
 }
 
@@ -924,7 +924,7 @@ void SymbolSearch::readEnlarged(const cv::Rect& w, cv::Mat& big)
 {
     if (!(q.smallModulesHigh && q.moduleMin <= 3 && w.area() <= 512 * 512))
         return;
-    cv::resize(grey(w), big, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
+    inCallingThread([&]() { cv::resize(grey(w), big, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC); });
     for (int pass = 0; pass < 2 && !enough(); ++pass) {
         if (!allowed(pass))
             continue;

@@ -5,6 +5,8 @@
 
 #include "datacode.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,15 @@ constexpr int kRoughRowColumns = 128;
 
 // Pixels per module of a PDF417's rectified view where its modules are wider.
 constexpr double kPdf417ViewModule = 3.0;
+
+// Runs f with OpenCV's parallel loops in it kept in the calling thread (a loop nested
+// in another is not spread): on a large image they started the library's thread pool,
+// whose threads cost a first read in a new process several times the work they shared.
+template <class F>
+void inCallingThread(F&& f)
+{
+    cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range&) { f(); });
+}
 
 // Work buffers of the line scans, kept between calls.
 // Where a line shows a sign, in pixels along the line: [from, to], and the unit

@@ -663,6 +663,13 @@ void traceOuter(const std::uint8_t* origin, std::ptrdiff_t step, const cv::Point
     }
 }
 
+// cv::findContours' external contours of a mask, traced in this thread (it thresholds
+// its copy of the mask in a parallel loop).
+void externalContoursHere(const cv::Mat& mask, std::vector<std::vector<cv::Point>>& contours)
+{
+    inCallingThread([&]() { cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE); });
+}
+
 // The largest outer contour of the closed mask in m (the clear bits of m.a) by its
 // area, as the first of cv::findContours' external contours (CHAIN_APPROX_SIMPLE) of
 // the largest cv::contourArea: the mask's 8-connected pieces found by their runs, and
@@ -854,7 +861,7 @@ std::vector<cv::Point> largestContour(const cv::Mat& mask, double* area)
     if (outer >= 0)
         return outer == 1 ? contour : std::vector<cv::Point>();
     std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    externalContoursHere(mask, contours);
     *area = 0;
     contour.clear();
     for (const auto& c : contours) {
@@ -1016,7 +1023,7 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         }
         contours.clear();
         bestArea = 0;
-        cv::findContours(closed, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+        externalContoursHere(closed, contours);
         for (auto& c : contours) {
             const double a = cv::contourArea(c);
             if (a > bestArea) {
