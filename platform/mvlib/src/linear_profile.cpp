@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #ifdef __SSE2__
@@ -42,14 +43,16 @@ struct LineBuffers {
 template <class Carve>
 void layLineBuffers(Carve& c, std::size_t values, LineBuffers* b)
 {
+    // (the edges' buffers beside the spread's, which they run, and the edges last of
+    // theirs: a line writes the start of them only)
     for (float*& e : b->edge)
         e = c.template take<float>(values);
+    for (float*& v : b->spread)
+        v = c.template take<float>(values);
+    b->levels = c.template take<std::uint8_t>(values);
     b->edges = c.template take<ProfileEdge>(values);
     for (float*& l : b->level)
         l = c.template take<float>(values);
-    b->levels = c.template take<std::uint8_t>(values);
-    for (float*& v : b->spread)
-        v = c.template take<float>(values);
 }
 
 // Counts the bytes of the arrays the carver would lay.
@@ -63,10 +66,16 @@ struct LineRoomCount {
     }
 };
 
-// This thread's line room (setLineRoom), laid out once.
+// This thread's line room (setLineRoom), laid out once, and the room of its own for
+// lines that the localisation's does not hold: grown to the longest line yet, not
+// cleared, so that only the places a line writes touch its pages (a first read pays
+// for each page it touches, and most lines write few edges).
 struct LineRoom {
     std::size_t values = 0;
     LineBuffers buffers{};
+    std::unique_ptr<char[]> own;
+    std::size_t ownValues = 0;
+    LineBuffers ownBuffers{};
 };
 
 // Out of line: where it is inlined, the compiler may find the thread's variable anew at
@@ -77,14 +86,21 @@ __attribute__((noinline)) LineRoom& lineRoom()
     return room;
 }
 
-// The buffers in this thread's line room where they hold need values each.
-bool roomBuffers(std::size_t need, LineBuffers* b)
+// Buffers of need values each: in this thread's line room where it holds them, else in
+// its own room. A caller whose callee takes buffers too asks for the callee's need as well.
+LineBuffers roomBuffers(std::size_t need)
 {
-    const LineRoom& room = lineRoom();
-    if (need > room.values)
-        return false;
-    *b = room.buffers;
-    return true;
+    LineRoom& room = lineRoom();
+    if (need <= room.values)
+        return room.buffers;
+    if (need > room.ownValues) {
+        room.ownValues = need + 256;
+        const std::size_t bytes = lineRoomBytes(room.ownValues);
+        room.own.reset(new char[bytes]);
+        ScratchCarver carve(room.own.get(), bytes);
+        layLineBuffers(carve, room.ownValues, &room.ownBuffers);
+    }
+    return room.ownBuffers;
 }
 
 // The grey range of a line between its 3rd and 97th percentile. The values are grey
@@ -95,18 +111,10 @@ double spread(const float* vals, std::size_t size)
 {
     int count[256] = {};
     const auto level = [](float v) { return std::min(255, static_cast<int>(v)); };
-    // Each value's level, kept for finding the values of a level below (in the line room,
-    // or a buffer kept between lines, bound once); a level's values at most size + 1.
-    LineBuffers room{};
-    const bool inRoom = roomBuffers(size + 1, &room);
-    static thread_local std::vector<std::uint8_t> levelBuffer;
+    // Each value's level, kept for finding the values of a level below (in the line room);
+    // a level's values at most size + 1.
+    const LineBuffers room = roomBuffers(size + 1);
     std::uint8_t* levels = room.levels;
-    if (!inRoom) {
-        std::vector<std::uint8_t>* levelsOf = &levelBuffer;
-        if (levelsOf->size() < size)
-            levelsOf->resize(size);
-        levels = levelsOf->data();
-    }
     std::size_t k = 0;
 #ifdef __SSE2__
     // Sixteen levels at a time: truncated, and held to 255 as they are packed to bytes.
@@ -133,18 +141,10 @@ double spread(const float* vals, std::size_t size)
     while (static_cast<std::size_t>(count[lowLevel]) <= low)
         low -= static_cast<std::size_t>(count[lowLevel++]);
     // The values of the two levels (of a level, those whose whole part is it; the top
-    // level holds 255 and above), in buffers kept between lines.
-    static thread_local std::vector<float> buffers[2];
+    // level holds 255 and above), in the line room.
     const std::size_t count0 = static_cast<std::size_t>(count[highLevel]), count1 = static_cast<std::size_t>(count[lowLevel]);
     float* out0 = room.spread[0];
     float* out1 = room.spread[1];
-    if (!inRoom) {
-        std::vector<float>* at = buffers; // (one look-up of the thread's buffers)
-        at[0].resize(count0 + 1);
-        at[1].resize(count1 + 1);
-        out0 = at[0].data();
-        out1 = at[1].data();
-    }
     const float from0 = static_cast<float>(highLevel), to0 = highLevel == 255 ? HUGE_VALF : from0 + 1;
     const float from1 = static_cast<float>(lowLevel), to1 = lowLevel == 255 ? HUGE_VALF : from1 + 1;
     std::size_t n0 = 0, n1 = 0, i = 0;
@@ -570,26 +570,9 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     // the most common), none needs a test of its own.
     int lo = 0, hi = 0;
     const bool one = oneStretch(p, &lo, &hi);
-    // (buffers kept per thread, each bound once: every use of a thread's own variable
-    // in a shared library asks the runtime for it; each is written in full below)
-    // (the buffers' own addresses taken once: the compiler would ask the runtime again
-    // for a thread's variable behind every call)
-    // (or in the line room where it holds the line)
-    thread_local std::vector<float> buffers[3];
-    thread_local std::vector<ProfileEdge> edgeBuffer;
-    LineBuffers room{};
-    if (!roomBuffers(static_cast<std::size_t>(n), &room)) {
-        std::vector<float>* buffer = buffers;
-        if (buffer[0].size() < static_cast<std::size_t>(n))
-            for (int b = 0; b < 3; ++b)
-                buffer[b].resize(static_cast<std::size_t>(n));
-        std::vector<ProfileEdge>* edgeBuffers = &edgeBuffer;
-        if (edgeBuffers->size() < static_cast<std::size_t>(n))
-            edgeBuffers->resize(static_cast<std::size_t>(n));
-        for (int b = 0; b < 3; ++b)
-            room.edge[b] = buffer[b].data();
-        room.edges = edgeBuffers->data();
-    }
+    // (buffers in the line room, each bound once; each written in full below but the
+    // edges; one value more for the spread's)
+    const LineBuffers room = roomBuffers(static_cast<std::size_t>(n) + 1);
     float* sm = room.edge[0];
     float* d = room.edge[1]; // the smoothed line's central differences, 0 where not taken
     ProfileEdge* edges = room.edges; // at most one per sample
@@ -831,20 +814,11 @@ std::vector<Elem> levelElements(const Profile& p, const Settings& s, double from
     if (n < 8)
         return out;
     const int half = levelHalf(s);
-    // (buffers kept per thread, each bound once, and each place written before it is read)
-    // (or in the line room where it holds the padded line)
-    thread_local std::vector<float> buffers[5];
+    // (buffers in the line room, each place written before it is read; the spread's need
+    // no more than the padded line)
     const std::size_t m = static_cast<std::size_t>(n + 2 * half);
-    LineBuffers room{};
-    float** buffer = room.level;
-    if (!roomBuffers(m, &room)) {
-        std::vector<float>* own = buffers;
-        if (own[0].size() < m)
-            for (int b = 0; b < 5; ++b)
-                own[b].resize(m);
-        for (int b = 0; b < 5; ++b)
-            buffer[b] = own[b].data();
-    }
+    const LineBuffers room = roomBuffers(m);
+    float* const* buffer = room.level;
     // (a line known all along, the most common, is its own known samples)
     const bool allKnown = !std::memchr(p.ok.data(), 0, static_cast<std::size_t>(n));
     const float* vals = p.v.data();
