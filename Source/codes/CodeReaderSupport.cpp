@@ -151,26 +151,73 @@ int WiderSearchImage(const CRoi* searchRegion, const CImage* image, const CTrans
     return SearchDomainImage(&wider, image, pose, reduced);
 }
 
-bool CodeReachesIntoRegion(const mv::Object& symbols, bool contours, const CRoi* searchRegion,
-                           const CTransformation* pose)
+namespace {
+
+struct SymbolBox {
+    double row, col, phi, l1, l2;
+};
+
+bool firstSymbolBox(const mv::Object& symbols, bool contours, SymbolBox* box)
 {
     mv::Tuple row, col, phi, l1, l2;
     const mv::Herror err = contours ? mv::smallest_rectangle2_xld(symbols, &row, &col, &phi, &l1, &l2)
                                     : mv::smallest_rectangle2(symbols, &row, &col, &phi, &l1, &l2);
     if (err != mv::H_MSG_TRUE || row.Length() < 1)
         return false;
+    *box = {row.D(0), col.D(0), phi.D(0), l1.D(0), l2.D(0)};
+    return true;
+}
+
+bool boxReachesInto(const SymbolBox& b, const CRoi& moved)
+{
+    double rowMin = 0, rowMax = 0, colMin = 0, colMax = 0;
+    if (moved.GetBoundingBox(&rowMin, &rowMax, &colMin, &colMax) != 0)
+        return false;
+    const double c = std::cos(b.phi), s = std::sin(b.phi);
+    const double halfRows = std::abs(b.l1 * s) + std::abs(b.l2 * c);
+    const double halfCols = std::abs(b.l1 * c) + std::abs(b.l2 * s);
+    return b.row + halfRows >= rowMin && b.row - halfRows <= rowMax && b.col + halfCols >= colMin &&
+           b.col - halfCols <= colMax;
+}
+
+CRoi_Rectangle movedRegion(const CRoi* searchRegion, const CTransformation* pose)
+{
     CRoi_Rectangle moved;
     moved.Assign(searchRegion, false);
     const CTransformation identity;
     moved.Transform(pose ? pose : &identity);
-    double rowMin = 0, rowMax = 0, colMin = 0, colMax = 0;
-    if (moved.GetBoundingBox(&rowMin, &rowMax, &colMin, &colMax) != 0)
+    return moved;
+}
+
+} // namespace
+
+bool CodeReachesIntoRegion(const mv::Object& symbols, bool contours, const CRoi* searchRegion,
+                           const CTransformation* pose)
+{
+    SymbolBox box;
+    return firstSymbolBox(symbols, contours, &box) && boxReachesInto(box, movedRegion(searchRegion, pose));
+}
+
+bool CodeRunsOverRegionEdge(const mv::Object& symbols, bool contours, const CRoi* searchRegion,
+                            const CTransformation* pose)
+{
+    SymbolBox b;
+    if (!firstSymbolBox(symbols, contours, &b))
         return false;
-    const double c = std::cos(phi.D(0)), s = std::sin(phi.D(0));
-    const double halfRows = std::abs(l1.D(0) * s) + std::abs(l2.D(0) * c);
-    const double halfCols = std::abs(l1.D(0) * c) + std::abs(l2.D(0) * s);
-    return row.D(0) + halfRows >= rowMin && row.D(0) - halfRows <= rowMax && col.D(0) + halfCols >= colMin &&
-           col.D(0) - halfCols <= colMax;
+    const CRoi_Rectangle moved = movedRegion(searchRegion, pose);
+    if (!boxReachesInto(b, moved))
+        return false;
+    // The rectangle's axis phi runs along the column and against the row.
+    const double c = std::cos(b.phi), s = std::sin(b.phi);
+    for (const double u : {1.0, -1.0}) {
+        for (const double v : {1.0, -1.0}) {
+            bool inside = false;
+            if (moved.Contains(b.row - u * b.l1 * s - v * b.l2 * c, b.col + u * b.l1 * c - v * b.l2 * s, &inside) != 0 ||
+                !inside)
+                return true;
+        }
+    }
+    return false;
 }
 
 int ReaderSearchImage(const CDetector* detector, const CImage* image, const CTransformation* pose,

@@ -52,9 +52,15 @@ int WiderSearchImage(const CRoi* searchRegion, const CImage* image, const CTrans
 // Whether the first of the smallest rectangles `symbols` holds (regions, or contours
 // with `contours`) reaches into searchRegion moved by pose, compared by bounding boxes:
 // a code a wider region reads is one the region cuts only where it does, not one
-// wholly beside it.
+// wholly beside it. (A bar code's rectangle leaves its add-on out, so one wholly inside
+// may still have its add-on cut.)
 bool CodeReachesIntoRegion(const mv::Object& symbols, bool contours, const CRoi* searchRegion,
                            const CTransformation* pose);
+// The same, and not wholly inside the region: a symbol whose four corners all lie in it
+// is not cut by it (the region's own read missed it for another reason, a restriction or
+// its time running out).
+bool CodeRunsOverRegionEdge(const mv::Object& symbols, bool contours, const CRoi* searchRegion,
+                            const CTransformation* pose);
 // The same for the region in the reader's slot 0 ("Error: ROI not existing!" without one).
 int ReaderSearchImage(const CDetector* detector, const CImage* image, const CTransformation* pose,
                       mv::Object* reduced);

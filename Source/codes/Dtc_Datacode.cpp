@@ -361,7 +361,7 @@ int CDtc_Datacode::ProbeWiderRegion(CImage* image, const CTransformation* pose, 
                                                 &strings) == mv::H_MSG_TRUE &&
                           strings.Length() > 0;
         mv::clear_data_code_2d_model(scratch);
-        if (read && CodeReachesIntoRegion(symbols, true, m_ppRoi[0], pose))
+        if (read && CodeRunsOverRegionEdge(symbols, true, m_ppRoi[0], pose))
             return i == 0 ? base : order[i];
     }
     return -1;

@@ -1,10 +1,12 @@
 // Reader support routines and the data-code parameter list.
 
+#include <CRoi_Rectangle.h>
 #include <CodeReaderSupport.h>
 #include <GenParamMvlib2.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -83,6 +85,30 @@ TEST(SingleChannelImage, ZeroRowsGiveAnEmptyImage)
     EXPECT_EQ(img.m_nRows, 3);
     EXPECT_EQ(img.m_nCols, 4);
     EXPECT_NE(img.m_pPlane[0], nullptr);
+}
+
+// A code a wider region reads is named as cut by the search region only where it runs
+// over the region's edge: not where it lies beside it, nor wholly inside it (there the
+// region's own read missed it for another reason).
+TEST(CodeRunsOverRegionEdge, OnlyACodeOverTheRegionsEdge)
+{
+    const CRoi_Rectangle region(200, 300, 100, 150, 0.3);
+    const struct {
+        const char* what;
+        double row, col, phi, l1, l2;
+        bool cut;
+    } cases[] = {
+        {"wholly inside", 200, 300, 0.3, 60, 40, false},
+        {"inside, turned otherwise", 210, 290, -0.5, 40, 30, false},
+        {"over the right edge", 250, 440, 0.3, 60, 40, true},
+        {"over the top edge, turned otherwise", 100, 300, 1.2, 50, 30, true},
+        {"beside the region", 200, 700, 0.0, 40, 40, false},
+    };
+    for (const auto& c : cases) {
+        mv::Object symbol;
+        ASSERT_EQ(mv::gen_rectangle2(&symbol, c.row, c.col, c.phi, c.l1, c.l2), mv::H_MSG_TRUE) << c.what;
+        EXPECT_EQ(CodeRunsOverRegionEdge(symbol, false, &region, nullptr), c.cut) << c.what;
+    }
 }
 
 class ParamList : public ::testing::Test {
