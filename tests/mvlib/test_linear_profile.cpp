@@ -96,6 +96,32 @@ TEST(LinearProfile, EdgeAtTheThresholdCounts)
     }
 }
 
+TEST(LinearProfile, StretchWithoutEdgeTakesSideOfMidLevel)
+{
+    // Steps below the threshold: one element, dark where the stretch's mean lies below
+    // the middle of the line's grey range, also beside unknown samples.
+    const struct {
+        int light; // samples of 10 among 20, the rest 0
+        bool hole;
+        int kind;
+    } cases[] = {{4, false, 1}, {16, false, 0}, {4, true, 1}, {16, true, 0}};
+    for (const auto& c : cases) {
+        Profile p;
+        p.v.assign(20, 0.f);
+        for (int i = 0; i < c.light; ++i)
+            p.v[static_cast<std::size_t>(i)] = 10.f;
+        p.ok.assign(20, 1);
+        if (c.hole)
+            p.ok[19] = 0;
+        mv::linear::Settings s;
+        s.measThresh = 0;
+        s.measThreshAbs = 9.0;
+        const std::vector<mv::linear::scan::Elem> el = mv::linear::scan::binariseEdges(p, s);
+        ASSERT_EQ(el.size(), c.hole ? 2u : 1u) << c.light;
+        EXPECT_EQ(el[0].kind, c.kind) << c.light << " " << c.hole;
+    }
+}
+
 // Elements from the level band as the reader defines them, sample by sample: the least
 // and greatest known sample within half a window, a sample below (above) the band
 // around their middle dark (light), one within it on the side before it, a window of

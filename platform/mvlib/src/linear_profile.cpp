@@ -622,9 +622,6 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     }
     if (knownCount < 8)
         return out;
-    float lowest = 0, highest = 0;
-    greyRange(known, knownCount, &lowest, &highest);
-    const double midLevel = (lowest + highest) / 2.0;
     const double range = spread(known, knownCount);
     const double thr = std::max(s.measThreshAbs, s.measThresh * range);
     if (range < thr)
@@ -691,6 +688,8 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
         pos = b;
     };
     std::size_t e = 0;
+    double midLevel = 0;
+    bool haveMid = false;
     for (int i = 0; i < n;) {
         const bool valid = p.ok[i] != 0;
         int j = one ? (valid ? hi : (i < lo ? lo : n)) : i;
@@ -710,6 +709,14 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
             double sum = 0;
             for (int k = i; k < j; ++k)
                 sum += sm[k];
+            // (the line's mid level, found for the first known stretch without an edge:
+            // most lines have none)
+            if (!haveMid) {
+                float lowest = 0, highest = 0;
+                greyRange(known, knownCount, &lowest, &highest);
+                midLevel = (lowest + highest) / 2.0;
+                haveMid = true;
+            }
             kind = sum / (j - i) < midLevel ? 1 : 0;
         }
         while (e < edgeCount && edges[e].pos < j) {
