@@ -27,6 +27,24 @@ namespace {
 using mv::linear::scan::Profile;
 using mv::linear::scan::sample;
 
+// A line of n samples, all known: runs of 1 to longest samples at random greys, under
+// a third of a grey level of noise.
+Profile barredLine(std::mt19937& rng, int n, int longest)
+{
+    Profile p;
+    p.v.resize(static_cast<std::size_t>(n));
+    p.ok.assign(static_cast<std::size_t>(n), 1);
+    float grey = 0;
+    for (int i = 0, left = 0; i < n; ++i, --left) {
+        if (left <= 0) {
+            left = 1 + static_cast<int>(rng() % static_cast<unsigned>(longest));
+            grey = static_cast<float>(20 + rng() % 220);
+        }
+        p.v[static_cast<std::size_t>(i)] = grey + static_cast<float>(rng() % 7) / 3.0f;
+    }
+    return p;
+}
+
 struct Line {
     double x0, y0, dx, dy;
     int n;
@@ -228,17 +246,7 @@ TEST(LinearProfile, EdgesAlikeAtEveryVectorLevel)
     std::mt19937 rng(23);
     for (int line = 0; line < 90; ++line) {
         const int n = 8 + static_cast<int>(rng() % (line % 3 == 0 ? 24 : 600));
-        Profile p;
-        p.v.resize(static_cast<std::size_t>(n));
-        p.ok.assign(static_cast<std::size_t>(n), 1);
-        float grey = 0;
-        for (int i = 0, left = 0; i < n; ++i, --left) {
-            if (left <= 0) {
-                left = 1 + static_cast<int>(rng() % 7);
-                grey = static_cast<float>(20 + rng() % 220);
-            }
-            p.v[static_cast<std::size_t>(i)] = grey + static_cast<float>(rng() % 7) / 3.0f;
-        }
+        Profile p = barredLine(rng, n, 7);
         const int a = static_cast<int>(rng() % static_cast<unsigned>(n)), b = static_cast<int>(rng() % static_cast<unsigned>(n));
         if (line % 3 == 1) // unknown before a and after b
             for (int i = 0; i < n; ++i)
@@ -354,17 +362,7 @@ TEST(LinearProfile, LineRoomFindsTheOwnBuffersElements)
     std::vector<char> block;
     for (int line = 0; line < 60; ++line) {
         const int n = 20 + static_cast<int>(rng() % 900);
-        Profile p;
-        p.v.resize(static_cast<std::size_t>(n));
-        p.ok.assign(static_cast<std::size_t>(n), 1);
-        float grey = 0;
-        for (int i = 0, left = 0; i < n; ++i, --left) {
-            if (left <= 0) {
-                left = 1 + static_cast<int>(rng() % 8);
-                grey = static_cast<float>(20 + rng() % 220);
-            }
-            p.v[static_cast<std::size_t>(i)] = grey + static_cast<float>(rng() % 7) / 3.0f;
-        }
+        Profile p = barredLine(rng, n, 8);
         if (line % 2 == 1)
             for (int i = n / 3; i < n / 3 + 12; ++i)
                 p.ok[static_cast<std::size_t>(i)] = 0;
