@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace mv::dc {
 
@@ -674,6 +675,11 @@ bool turnedMiddleDense(const cv::Mat& win, const Search& search, int d, TurnedVi
             }
         }
     };
+    // A stretch of the line last taken, from..to in view pixels.
+    auto inView = [&at](const LineSign& s) {
+        return std::make_pair(at[static_cast<std::size_t>(s.from)],
+                              at[static_cast<std::size_t>(std::min(s.to, static_cast<int>(at.size())) - 1)]);
+    };
     std::vector<LineSign> stretches, crossing;
     std::vector<int> mids; // each stretch's middle, in view pixels
     // On clutter a line may hold many stretches: past a few dozen crossings measured the
@@ -687,8 +693,7 @@ bool turnedMiddleDense(const cv::Mat& win, const Search& search, int d, TurnedVi
             denseLine(line.data(), static_cast<int>(line.size()), d, b, &stretches);
             mids.clear();
             for (const LineSign& s : stretches) {
-                const int from = at[static_cast<std::size_t>(s.from)];
-                const int to = at[static_cast<std::size_t>(std::min(s.to, static_cast<int>(at.size())) - 1)];
+                const auto [from, to] = inView(s);
                 mids.push_back((from + to) / 2);
             }
             // Each stretch's middle on the line across it, through the same view pixel.
@@ -699,8 +704,7 @@ bool turnedMiddleDense(const cv::Mat& win, const Search& search, int d, TurnedVi
                 take(!across, mid, 0, otherLength);
                 denseLine(line.data(), static_cast<int>(line.size()), d, b, &crossing);
                 for (const LineSign& c : crossing) {
-                    const int from = at[static_cast<std::size_t>(c.from)];
-                    const int to = at[static_cast<std::size_t>(std::min(c.to, static_cast<int>(at.size())) - 1)];
+                    const auto [from, to] = inView(c);
                     if (from <= row + 1 && to >= row - 1)
                         return true;
                 }
