@@ -151,12 +151,12 @@ void BM_LinearSizeRatio(benchmark::State& state)
         oursRead = strings.Length() > 0 && strings.S(0) == sym.text;
     };
     readOurs(); // warm up, and take the pages the child shared back
-    double ours = 0;
-    for (auto _ : state) {
-        const double t0 = cpuclock::Thread();
+    // The whole loop timed at once, as the child times its reads: a thread's CPU clock is
+    // a system call, which timed around every read would add to each.
+    const double t0 = cpuclock::Thread();
+    for (auto _ : state)
         readOurs();
-        ours += cpuclock::Thread() - t0;
-    }
+    const double ours = cpuclock::Thread() - t0;
     mv::clear_bar_code_model(model);
     const double oursMs = ours * 1e3 / static_cast<double>(state.iterations());
     state.counters["ours_ms"] = oursMs;
