@@ -473,6 +473,13 @@ private:
     bool clearOfEdges(const Window& w, int pass, bool innerOnly = false) const;
     bool windowFrame(const Window& w, int pass) const;
     bool frameWide(const Window& w) const { return 2.0 * w.box.area() >= static_cast<double>(grey.total()); }
+    // Four fifths of the frame or more, its centre within a twentieth of the frame's.
+    bool aboutWhole(const cv::Rect& r) const
+    {
+        return 5.0 * r.area() >= 4.0 * static_cast<double>(grey.total()) &&
+               std::abs(2 * r.x + r.width - grey.cols) * 10 <= grey.cols &&
+               std::abs(2 * r.y + r.height - grey.rows) * 10 <= grey.rows;
+    }
     bool readWhole();
     const std::vector<cv::Rect>& candidates();
     bool inverseMayHold();
@@ -1608,8 +1615,12 @@ bool SymbolSearch::run()
             windows.back().colSigns = wholeColSigns;
         }
         // A window of the whole image was read so already (readWhole), unless noise asks
-        // for a smoothed copy.
-        if (wholeTried && r == all && typicalRange < kNoisy)
+        // for a smoothed copy. So was, for a Data Matrix, a window of most of the frame about
+        // its centre: the library's finder starts from the middle row and column and grows
+        // its white rectangle from the centre, and such a window gives it nearly the same
+        // lines (on photos without a symbol a thirtieth of the search; it read nothing that the
+        // whole frame's read did not on the photo scenes, labels and generated frames).
+        if (wholeTried && typicalRange < kNoisy && (r == all || (q.kind == Kind::DataMatrix && aboutWhole(r))))
             windows.back().plainDone[0] = windows.back().plainDone[1] = true;
     }
     std::vector<char> firstRead(windows.size(), 0);
