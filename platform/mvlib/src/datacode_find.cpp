@@ -864,8 +864,12 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
     // whose outline tells nothing of a symbol in it.)
     // Both polarities of the same pixels read one turned copy; the last to read it may
     // spend it (a Data Matrix window's look with gaps closed closes the same view).
+    // Light on dark, a Data Matrix window over half the frame is the hull of the frame's
+    // clutter on its dark ground: its turned view read nothing on the photo scenes (inverted
+    // prints among them), labels and generated frames, and cost a twentieth of the search
+    // on photos without a symbol.
     for (int pass = 0; pass < 2 && here.empty() && (looks & kTurnedLook); ++pass)
-        if (allowed(pass) &&
+        if (allowed(pass) && !(pass == 1 && q.kind == Kind::DataMatrix && frameWide(w)) &&
             !(q.kind == Kind::PDF417 && w.outlineFound[pass] &&
               clearOfEdges(w, pass, 5.0 * w.box.area() < 3.0 * static_cast<double>(grey.total()))) &&
             !bareHull(w, pass) && turnedMayShow(w, pixels(w, pass)))
