@@ -940,10 +940,11 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 }
             }
             if (ownLeads && !own.valid && (ownEan || held.empty()) &&
-                // (an EAN or UPC line once the decoder has read a symbol on another: most
-                // lines of a frame without one hold none; and a line of more bars than a
-                // symbol and fewer than another on either side holds none alone)
-                (ownEan ? (!groups.empty() || !leads.empty() || !held.empty()) && darkRuns < 3 * fewestBars - 1 &&
+                // (an EAN or UPC line from the first on: its own read fails on a line of
+                // clutter for less than the decoder's call, which a line it reads is spared;
+                // a line of more bars than a symbol and fewer than another on either side
+                // holds none alone)
+                (ownEan ? darkRuns < 3 * fewestBars - 1 &&
                               eanOnlySymbol(parted, s.format, &runs, &own.text, &own.t0, &own.t1)
                         : code128OnlySymbol(runs, runCount, starts, &own.text, &own.t0, &own.t1))) {
                 ownElements();
