@@ -971,8 +971,9 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
         std::vector<Symbol> here;
         // A Data Matrix outline whose sides show no finder even with its gaps closed
         // leaves the closed window to be read as it is and turned.
-        if (outline(window, pass) && inWindow(window, pass) &&
-            (q.kind != Kind::DataMatrix || finderAlong(window, pass, true)))
+        const bool uprightClosed = outline(window, pass) && inWindow(window, pass) &&
+                                   (q.kind != Kind::DataMatrix || finderAlong(window, pass, true));
+        if (uprightClosed)
             readRectified(grey(w), q, pass == 1, window.quad[pass], gapSize, wanted - out->size(), &here,
                           &window.upright[pass]);
         // A Data Matrix window over half the frame is read closed only turned: as it is, its
@@ -983,9 +984,12 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
         // edge direction and turn were a tenth of that search, and read the same on the photo
         // scenes (the set and four times it), labels and generated frames. (A smaller window
         // keeps its closed copy's own turn: closed after the turn, a symbol of the four times
-        // set went unread.)
+        // set went unread.) Where the outline's own upright view was read closed and the
+        // window shows few dots, the symbol the finder along its sides speaks for was read
+        // there: the turned view closed read nothing more on the photo scenes, labels and
+        // generated frames, and cost a twentieth of the search on photos without a symbol.
         if (here.empty() && q.kind == Kind::DataMatrix && frameWide(window)) {
-            if (turnedMayShow(window, grey(w)))
+            if (!(uprightClosed && window.dots[pass] < kDottedHull) && turnedMayShow(window, grey(w)))
                 readZxingUprightClosed(grey(w), q, pass == 1, gapSize, wanted - out->size(), &here, &window.turned);
         } else if (here.empty()) {
             const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1, false);
