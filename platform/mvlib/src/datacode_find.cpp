@@ -742,6 +742,12 @@ void SymbolSearch::rectified(Window& w, int pass, std::vector<Symbol>* here) con
     if (w.rectifiedDone[pass])
         return;
     w.rectifiedDone[pass] = true;
+    // Light on dark, a Data Matrix window over half the frame is the hull of the frame's
+    // clutter on its dark ground, whose sides show the finder nearly always: its upright
+    // view read nothing on the photo scenes (inverted prints among them), labels and
+    // generated frames, and cost a fortieth of the search on photos without a symbol.
+    if (pass == 1 && q.kind == Kind::DataMatrix && frameWide(w))
+        return;
     // On a window over half the frame or more (the hull of a photo's clutter), an outline
     // that is the window's own frame gives an upright view of the window as it is with a
     // margin around it. A PDF417 needs no margin of the decoder (its rows carry their own
