@@ -143,11 +143,14 @@ ZXing::BarcodeFormat formatOf(Kind k)
 // from the heap, where one read's matrix reuses the pages of the read before. One block of
 // the largest view the search reads (a window turned within the square of the frame's
 // diagonal) is released once per thread and size, before the first read: its pages are
-// never touched. (An allocator that keeps no such threshold loses nothing.)
+// never touched. (An allocator that keeps no such threshold loses nothing.) A block under
+// the threshold's least value comes from the heap anyway: releasing it would only grow the
+// heap and trim it again, touching a page and making two system calls, on most small frames.
 void releaseViewBlock(std::size_t bytes)
 {
+    constexpr std::size_t kLeastMapThreshold = 128 * 1024;
     thread_local std::size_t released = 0;
-    if (bytes <= released)
+    if (bytes <= released || bytes + 4096 < kLeastMapThreshold)
         return;
     released = bytes;
     void* volatile block = std::malloc(bytes + 4096); // volatile: the pair is not optimised away
