@@ -141,11 +141,6 @@ void cellBuffers(int rows, int cols, int win, std::size_t lineValues, Workspace&
     // (left so by every use)
     std::fill_n(ws.rowMin, rows, std::numeric_limits<int>::max());
     std::fill_n(ws.rowMax, rows, std::numeric_limits<int>::min());
-    // Room for every cell in the lists that grow by appends, so that no growth
-    // copies them: a reserved page is touched only once written.
-    for (auto* cells : {&ws.pts, &ws.cells})
-        if (cells->capacity() < padded)
-            cells->reserve(padded);
 }
 
 // The members and seeds, once the cells that are on are counted: after the last list.
@@ -861,6 +856,16 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     const double maxDiff = std::clamp(s.maxDiffOrient, 0.5, 90.0) * kPi / 180.0;
     const double cosLimit = std::cos(2 * maxDiff);
     const bool keepCells = s.slanted != 0;
+    // Room for every cell in the lists that grow by appends, so that no growth copies
+    // them: a reserved page is touched only once written. They hold cells only for a
+    // slanted search; else the room (a system mapping on a VGA frame, two fresh pages
+    // of a first read on a small one) goes unused.
+    if (keepCells) {
+        const std::size_t padded = static_cast<std::size_t>(ws.rows + 2) * static_cast<std::size_t>(ws.stride);
+        for (auto* cells : {&ws.pts, &ws.cells})
+            if (cells->capacity() < padded)
+                cells->reserve(padded);
+    }
     int next = 0;
     std::vector<Piece>& pieces = ws.pieces;
     pieces.clear();
