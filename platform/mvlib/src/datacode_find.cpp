@@ -734,7 +734,14 @@ void SymbolSearch::plain(Window& w, int pass, std::vector<Symbol>* here) const
     if (w.plainDone[pass])
         return;
     w.plainDone[pass] = true;
-    readZxing(pixels(w, pass), q, pass == 1, wanted - out->size(), here);
+    // Light on dark, a Data Matrix window over half the frame as it is (neither smoothed
+    // nor closed) is the hull of the frame's clutter on its dark ground, most of the pixels
+    // the whole frame's inverted read read: it read nothing on the photo scenes (inverted
+    // prints among them), labels and generated frames.
+    const cv::Mat win = pixels(w, pass);
+    if (pass == 1 && q.kind == Kind::DataMatrix && frameWide(w) && win.data == grey(w.box).data)
+        return;
+    readZxing(win, q, pass == 1, wanted - out->size(), here);
 }
 
 void SymbolSearch::rectified(Window& w, int pass, std::vector<Symbol>* here) const
