@@ -41,7 +41,7 @@ struct Field {
     std::array<int, 512> exp{};
     std::array<int, 256> log{};
     const std::uint8_t* expLong;
-    Field(int primitive, const std::uint8_t* table) : expLong(table)
+    constexpr Field(int primitive, const std::uint8_t* table) : expLong(table)
     {
         int x = 1;
         for (int i = 0; i < 255; ++i) {
@@ -72,16 +72,14 @@ struct Field {
     }
 };
 
-// Each built on its first use alone: a process that reads only one kind of code
-// does not pay for the other's tables.
+// Made by the compiler too: built on first use, each wrote fresh pages of a new
+// process's first read.
+constexpr Field kFieldDataMatrix(0x12D, kExpLongDataMatrix.v);
+constexpr Field kFieldQr(0x11D, kExpLongQr.v);
+
 const Field& field(int primitive)
 {
-    if (primitive == 0x12D) {
-        static const Field dm(0x12D, kExpLongDataMatrix.v);
-        return dm;
-    }
-    static const Field qr(0x11D, kExpLongQr.v);
-    return qr;
+    return primitive == 0x12D ? kFieldDataMatrix : kFieldQr;
 }
 
 } // namespace
