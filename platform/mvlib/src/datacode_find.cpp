@@ -473,6 +473,14 @@ private:
     bool clearOfEdges(const Window& w, int pass, bool innerOnly = false) const;
     bool windowFrame(const Window& w, int pass) const;
     bool frameWide(const Window& w) const { return 2.0 * w.box.area() >= static_cast<double>(grey.total()); }
+    // Light on dark, a Data Matrix window over half the frame is the hull of the frame's
+    // clutter on its dark ground: its plain, upright and turned looks read nothing on the
+    // photo scenes (inverted prints among them), labels and generated frames, and together
+    // cost about a tenth of the search on photos without a symbol.
+    bool darkGroundHull(const Window& w, int pass) const
+    {
+        return pass == 1 && q.kind == Kind::DataMatrix && frameWide(w);
+    }
     // Four fifths of the frame or more, its centre within a twentieth of the frame's.
     bool aboutWhole(const cv::Rect& r) const
     {
@@ -734,12 +742,10 @@ void SymbolSearch::plain(Window& w, int pass, std::vector<Symbol>* here) const
     if (w.plainDone[pass])
         return;
     w.plainDone[pass] = true;
-    // Light on dark, a Data Matrix window over half the frame as it is (neither smoothed
-    // nor closed) is the hull of the frame's clutter on its dark ground, most of the pixels
-    // the whole frame's inverted read read: it read nothing on the photo scenes (inverted
-    // prints among them), labels and generated frames.
+    // (as it is, neither smoothed nor closed: most of the pixels the whole frame's inverted
+    // read read)
     const cv::Mat win = pixels(w, pass);
-    if (pass == 1 && q.kind == Kind::DataMatrix && frameWide(w) && win.data == grey(w.box).data)
+    if (darkGroundHull(w, pass) && win.data == grey(w.box).data)
         return;
     readZxing(win, q, pass == 1, wanted - out->size(), here);
 }
@@ -749,11 +755,8 @@ void SymbolSearch::rectified(Window& w, int pass, std::vector<Symbol>* here) con
     if (w.rectifiedDone[pass])
         return;
     w.rectifiedDone[pass] = true;
-    // Light on dark, a Data Matrix window over half the frame is the hull of the frame's
-    // clutter on its dark ground, whose sides show the finder nearly always: its upright
-    // view read nothing on the photo scenes (inverted prints among them), labels and
-    // generated frames, and cost a fortieth of the search on photos without a symbol.
-    if (pass == 1 && q.kind == Kind::DataMatrix && frameWide(w))
+    // (its sides show the finder nearly always)
+    if (darkGroundHull(w, pass))
         return;
     // On a window over half the frame or more (the hull of a photo's clutter), an outline
     // that is the window's own frame gives an upright view of the window as it is with a
@@ -877,12 +880,8 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
     // whose outline tells nothing of a symbol in it.)
     // Both polarities of the same pixels read one turned copy; the last to read it may
     // spend it (a Data Matrix window's look with gaps closed closes the same view).
-    // Light on dark, a Data Matrix window over half the frame is the hull of the frame's
-    // clutter on its dark ground: its turned view read nothing on the photo scenes (inverted
-    // prints among them), labels and generated frames, and cost a twentieth of the search
-    // on photos without a symbol.
     for (int pass = 0; pass < 2 && here.empty() && (looks & kTurnedLook); ++pass)
-        if (allowed(pass) && !(pass == 1 && q.kind == Kind::DataMatrix && frameWide(w)) &&
+        if (allowed(pass) && !darkGroundHull(w, pass) &&
             !(q.kind == Kind::PDF417 && w.outlineFound[pass] &&
               clearOfEdges(w, pass, 5.0 * w.box.area() < 3.0 * static_cast<double>(grey.total()))) &&
             !bareHull(w, pass) && turnedMayShow(w, pixels(w, pass)))

@@ -45,6 +45,8 @@ struct Piece {
 // every page it touches, and a VGA frame's arrays mostly fit in one 2 MB page.
 struct Workspace {
     int rows = 0, cols = 0, stride = 0;
+    // cells of the grid with its one-cell border
+    std::size_t padded() const { return static_cast<std::size_t>(rows + 2) * static_cast<std::size_t>(stride); }
     ScratchBlock block;
     // the scan lines' room in front of the block (setLineRoom): values per buffer, bytes
     std::size_t lineValues = 0, lineBytes = 0;
@@ -112,7 +114,7 @@ void cellBuffers(int rows, int cols, int win, std::size_t lineValues, Workspace&
     ws.rows = rows;
     ws.cols = cols;
     ws.stride = cols + 2;
-    const std::size_t padded = static_cast<std::size_t>(rows + 2) * ws.stride;
+    const std::size_t padded = ws.padded();
     const std::size_t smoothing = smoothedRowsScratch(rows, cols, win);
     const std::size_t bins = kMaxBins + 1, lines = static_cast<std::size_t>(rows);
     ws.rowE.resize(static_cast<std::size_t>(cols));
@@ -861,10 +863,9 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     // slanted search; else the room (a system mapping on a VGA frame, two fresh pages
     // of a first read on a small one) goes unused.
     if (keepCells) {
-        const std::size_t padded = static_cast<std::size_t>(ws.rows + 2) * static_cast<std::size_t>(ws.stride);
         for (auto* cells : {&ws.pts, &ws.cells})
-            if (cells->capacity() < padded)
-                cells->reserve(padded);
+            if (cells->capacity() < ws.padded())
+                cells->reserve(ws.padded());
     }
     int next = 0;
     std::vector<Piece>& pieces = ws.pieces;
