@@ -205,6 +205,31 @@ int CDtc_Datacode::Execute(CImage* image, const CTransformation* pose, int timeL
     return Read(image, pose, false, timeLimitMs);
 }
 
+namespace {
+
+// The larger module side from the symbol's outline and its size in modules:
+// the results give whole pixels, too coarse to name a module of 1.4 px. Falls
+// back to `whole` where the outline is not one quadrilateral or disagrees with it
+// by more than its rounding.
+double outlineModule(const mv::Object& symbols, int rows, int cols, double whole)
+{
+    mv::Tuple r, c;
+    if (rows < 1 || cols < 1 || mv::get_contour_xld(symbols, &r, &c) != mv::H_MSG_TRUE || r.Length() < 4 ||
+        c.Length() != r.Length())
+        return whole;
+    auto side = [&](std::size_t i) {
+        const std::size_t j = (i + 1) % 4;
+        return std::hypot(r.D(j) - r.D(i), c.D(j) - c.D(i));
+    };
+    const double a = (side(0) + side(2)) / 2, b = (side(1) + side(3)) / 2;
+    // which pair of sides runs along the columns: the pairing with the squarer modules
+    const bool aAlongCols = std::abs(a / cols - b / rows) <= std::abs(a / rows - b / cols);
+    const double m = aAlongCols ? std::max(a / cols, b / rows) : std::max(a / rows, b / cols);
+    return std::abs(m - whole) <= 0.5 ? m : whole;
+}
+
+} // namespace
+
 CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, const CTransformation* pose,
                                                                   int timeLimitMs) const
 {
@@ -283,6 +308,7 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
             bounds.Length() == 5) {
             probe.rows = static_cast<int>(size.I(0));
             probe.cols = static_cast<int>(size.I(1));
+            probe.moduleMeasured = outlineModule(symbols, probe.rows, probe.cols, probe.module);
             probe.sizeOutside = bounds.S(0) == "yes" && (probe.rows < bounds.I(1) || probe.rows > bounds.I(2) ||
                                                          probe.cols < bounds.I(3) || probe.cols > bounds.I(4));
         }

@@ -270,7 +270,7 @@ QString CDataCodeDetectorInfo::readerNotice() const
                             "outside the range of %2 to %3 px (Modules page).")
                       : say("m_No code read with the set module size: the code in the region has modules of %1 px, "
                             "outside the range of %2 to %3 px (Modules page)."))
-                     .arg(p.module, 0, 'f', 1)
+                     .arg(p.moduleMeasured > 0 ? p.moduleMeasured : p.module, 0, 'f', 1)
                      .arg(p.moduleMin)
                      .arg(p.moduleMax);
     else if (p.found && pdf && (p.aspect < p.aspectMin || p.aspect > p.aspectMax))

@@ -701,3 +701,35 @@ TEST(DatacodeUi, ResultViewSaysWhyARunFailed)
     widget->updateResultData(page.info);
     EXPECT_EQ(widget->noticeLabel()->text(), QCoreApplication::translate(base, "m_No code found in the search region."));
 }
+
+// The module size a notice names is the code's own to a tenth of a pixel, not
+// the whole pixels of the results: modules of 3.5 px are not "4.0 px".
+TEST(DatacodeUi, NoticeNamesTheModuleSizeToATenth)
+{
+    ensureFramework();
+    const QImage drawn = dataMatrixFrame("ZENTO 42").scaled(448, 336, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_Grayscale8);
+    QImage frame(640, 480, QImage::Format_Grayscale8);
+    frame.fill(230);
+    for (int y = 0; y < drawn.height(); ++y)
+        std::memcpy(frame.scanLine(y + 40), drawn.constScanLine(y), static_cast<std::size_t>(drawn.width()));
+    DatacodePage page = taughtOn(frame);
+    ASSERT_NE(page.entry, nullptr);
+    CDtc_Datacode* d = page.reader();
+    ASSERT_EQ(page.info->execute(), 0);
+    ASSERT_TRUE(d->m_bPass);
+    GenParamValue v{};
+    v.l = 20;
+    d->SetParameter(16, &v);
+    v.l = 8;
+    d->SetParameter(15, &v);
+    ASSERT_EQ(page.info->execute(), 0);
+    EXPECT_FALSE(d->m_bPass);
+    auto* widget = dynamic_cast<CDataCodeResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->updateResultData(page.info);
+    const QString notice = widget->noticeLabel()->text();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("([0-9]+\\.[0-9]) px")).match(notice);
+    ASSERT_TRUE(m.hasMatch()) << notice.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), 3.5, 0.2) << notice.toStdString();
+}
