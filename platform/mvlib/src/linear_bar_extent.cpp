@@ -24,6 +24,8 @@ constexpr int kPhases = 4;         // the middle profile's samples per pixel
 constexpr double kMatch = 0.5;     // least correlation of each part of a line
 constexpr int kShiftSteps = 4;     // shift search per line: +- this many profile samples
 constexpr int kShifts = 2 * kShiftSteps + 1;
+constexpr int kCoarse = 8;         // the walk's first stride between lines, halved where a stride fails
+constexpr double kStrong = 0.9;    // least correlation of each part of a line a stride lands on
 constexpr int kPad = 16;           // samples past the end of a buffer that a vector load may read
 constexpr int kMid = 2040;         // a sample is 16 times its grey less this: -2040..2040
 
@@ -521,7 +523,8 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     // Line v on a side (sign): 1 where every part matches the middle profile, shifted from
     // `from` by at most kShiftSteps, with each part's best shift to `to`; 0 where a part
     // does not; -1 where the line leaves the image or the search domain.
-    auto testLine = [&](double sign, int v, const int* from, int* to) {
+    // (least: where given, the least correlation of the line's parts)
+    auto testLine = [&](double sign, int v, const int* from, int* to, double* least = nullptr) {
         const FixedLine l = fixedLine(cx + sign * v * px, cy + sign * v * py, u0, 1.0);
         if (!hasKnown && within(l, 0) && within(l, n - 1)) {
             sampleLine(l, 0, n, line.data());
@@ -534,24 +537,48 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         }
         // Every part must match: a line that leaves the data bars in one part (the
         // digits begin at one end first where the view is oblique) crosses no whole symbol.
-        for (int k = 0; k < kParts; ++k)
-            if (!(bestShift(k, from[k], &to[k]) >= kMatch))
+        double worst = 1.0;
+        for (int k = 0; k < kParts; ++k) {
+            const double c = bestShift(k, from[k], &to[k]);
+            if (!(c >= kMatch))
                 return 0;
+            worst = std::min(worst, c);
+        }
+        if (least)
+            *least = worst;
         return 1;
     };
     // From the middle outwards on either side while the lines match. A lone line that does
     // not match between lines that do crosses a defect (a scratch, a spot, glare), not the
     // bars' end: the walk steps two lines at a time and looks at the line between only
-    // where a step fails.
+    // where a step fails. Deep inside the bars, where every part of a line matches closely,
+    // it first strides kCoarse lines, halving the stride where a stride lands on a line
+    // that fails or matches only loosely: the lines about the bars' end, which match
+    // loosely, are walked as before (and the shifts of leaning bars stay within a stride's
+    // search).
     constexpr int gap = 2;
     const int limit = static_cast<int>(2.5 * L);
+    // Strides stay two lines inside the box the symbol came with, whose lines all crossed
+    // bars (measureHeight): a band of light rows that parts the bars ends it.
+    const int inside = std::min(limit, static_cast<int>(sym->halfHeight) - 2);
     int reach[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
         const double sign = side ? 1.0 : -1.0;
         int shift[kParts] = {0, 0, 0, 0}, next[kParts];
         int v = 0, lineByLine = 0; // the lines up to lineByLine are walked one at a time
+        int stride = kCoarse;
         for (;;) {
             int step = 1; // the failed step's answer for line lineByLine, with v's shifts
+            if (stride > gap) {
+                double least = 0;
+                if (v + stride <= inside && testLine(sign, v + stride, shift, next, &least) == 1 && least >= kStrong) {
+                    v += stride;
+                    std::copy(next, next + kParts, shift);
+                } else {
+                    stride /= 2;
+                }
+                continue;
+            }
             if (v >= lineByLine && v + gap <= limit) {
                 step = testLine(sign, v + gap, shift, next);
                 if (step == 1) {
