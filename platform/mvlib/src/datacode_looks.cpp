@@ -67,7 +67,13 @@ public:
             ++generation[s];
             at += size[s];
         }
+        spareAt_ = at;
+        spare_ = blocks_.back()->size() - total;
     }
+    // n bytes of the block's rest past the slots, where it holds them (null where not): the
+    // rest of the slots' last huge page, whose pages their own use touches with it.
+    // Contents undefined; it lasts until the slots are laid anew.
+    std::uint8_t* spare(std::size_t n) const { return n <= spare_ ? spareAt_ : nullptr; }
     // The most bytes of slot s handed out since it was laid: the pages touched.
     std::size_t used(int s) const { return used_[s]; }
     unsigned long generation[kScratchSlots] = {}; // counts the copies handed out, per slot
@@ -84,6 +90,8 @@ private:
     std::vector<std::unique_ptr<linear::scan::ScratchBlock>> blocks_;
     std::uint8_t* at_[kScratchSlots] = {};
     std::size_t room_[kScratchSlots] = {}, used_[kScratchSlots] = {};
+    std::uint8_t* spareAt_ = nullptr;
+    std::size_t spare_ = 0;
 };
 
 LookBuffers& lookBuffers()
@@ -575,6 +583,13 @@ cv::Mat windowMaskScratch(int rows, int cols)
 {
     const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     return cv::Mat(rows, cols, CV_8UC1, lookBuffers().take(kBinaryScratch, n));
+}
+
+cv::Mat lookSpare(int rows, int cols)
+{
+    const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    std::uint8_t* at = lookBuffers().spare(n);
+    return at ? cv::Mat(rows, cols, CV_8UC1, at) : cv::Mat();
 }
 
 bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view)

@@ -938,7 +938,7 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     // every window of a frame without a symbol. Each call overwrites them whole. They
     // are bound once: every use of a thread-local may look its address up again.
     thread_local cv::Mat shrunkBuffer;
-    cv::Mat& shrunk = shrunkBuffer;
+    cv::Mat shrunk;
     cv::Mat mask; // on windowMaskScratch, taken where it is written
     // The dark pixels packed in bits: the runs are scanned and the closing runs there
     // (a byte mask only where the closing runs on a shrunk copy, and for the contours).
@@ -988,7 +988,12 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         // In bands of whole block rows, each pixel the mean of its own block as in one
         // call: the library spreads more than 65536 pixels over its thread pool.
         const int band = whole.rows == sh * shrink ? std::max(1, 65536 / sw) : sh;
-        shrunk.create(sh, sw, CV_8UC1);
+        // On the look buffers' spare room where they have it: its pages are touched already.
+        shrunk = lookSpare(sh, sw);
+        if (shrunk.empty()) {
+            shrunkBuffer.create(sh, sw, CV_8UC1);
+            shrunk = shrunkBuffer;
+        }
         for (int y = 0; y < sh; y += band) {
             const int n = std::min(band, sh - y);
             cv::Mat rows = shrunk.rowRange(y, y + n);

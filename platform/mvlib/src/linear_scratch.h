@@ -37,6 +37,9 @@ public:
     ~ScratchBlock() { release(); }
 
     // At least bytes, aligned to 64; the contents are not kept when the block grows.
+    // The bytes mapped: at least those asked for, a whole number of pages.
+    std::size_t size() const { return size_; }
+
     void* reserve(std::size_t bytes)
     {
         if (bytes <= size_ && base_)
