@@ -56,6 +56,10 @@ constexpr double kDottedTurn = 0.01;
 // Degrees off the axes from which a window without a QR Code's format information
 // still gets its turned look.
 constexpr double kTurnedAlone = 10;
+// The least coherence of a window's gradients (oneWayShare) at which a QR Code search
+// takes it for bars: a linear code's photo measured 0.3 to 0.75, windows that held a QR
+// Code among a label's bars and text at most 0.2.
+constexpr double kBarsCoherence = 0.3;
 // The looks of readWindow beside the window as it is: rectified from the outline of
 // either polarity, turned, mirrored.
 constexpr int kRectifiedLook = 1, kTurnedLook = 4, kMirroredLook = 8, kEveryLook = 15;
@@ -380,6 +384,34 @@ bool barsLike(const cv::Mat& win)
     return ratio >= 2.0 || ratio <= 0.5;
 }
 
+// How much a window's gradients run one way: the coherence of their structure tensor,
+// 0 where they run every way equally (a QR Code's or Data Matrix's square modules, at any
+// turn), 1 where they all run one way (parallel bars). Central differences over the
+// sampling step, every second pixel both ways on a window up to 1280 pixels across (the
+// step grows with larger ones).
+double oneWayShare(const cv::Mat& win)
+{
+    const int step = 2 * std::max(1, std::max(win.cols, win.rows) / 640);
+    double xx = 0, yy = 0, xy = 0;
+    for (int y = step; y + step < win.rows; y += step) {
+        const std::uint8_t* above = win.ptr<std::uint8_t>(y - step);
+        const std::uint8_t* row = win.ptr<std::uint8_t>(y);
+        const std::uint8_t* below = win.ptr<std::uint8_t>(y + step);
+        std::int64_t sxx = 0, syy = 0, sxy = 0; // one row's sums, exact
+        for (int x = step; x + step < win.cols; x += step) {
+            const int gx = row[x + step] - row[x - step], gy = below[x] - above[x];
+            sxx += gx * gx;
+            syy += gy * gy;
+            sxy += gx * gy;
+        }
+        xx += static_cast<double>(sxx);
+        yy += static_cast<double>(syy);
+        xy += static_cast<double>(sxy);
+    }
+    const double total = xx + yy;
+    return total > 0 ? std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy) / total : 0;
+}
+
 // Whether an outline is at least four and a half times as long as it is wide: an
 // extended rectangular Data Matrix (8x48 and longer) rather than one of the usual sizes.
 bool elongated(const cv::Point2d q[4])
@@ -427,6 +459,7 @@ private:
         TurnedView turned; // the window turned by its edges, for both polarities
         int dmtxShown = -1; // dmtxLikely, once measured
         int qrShown = -1;   // qrLike of the window's pixels, once measured
+        double oneWay = -1; // oneWayShare of the window's pixels, once measured (QR Code)
         // finderSides along the outline in the window's own pixels, as they are and with
         // their gaps closed (spread gapSize / 2), once measured: 1 shown, 0 not.
         int finderShown[2][2] = {{-1, -1}, {-1, -1}};
@@ -518,6 +551,7 @@ private:
     void readDmtxLast(Window& window, const cv::Mat& big, std::size_t before);
     bool qrLike(Window& w);
     bool qrWindow(Window& w);
+    bool barsWindow(Window& w) const;
     bool dmtxLikely(Window& w);
 
     const cv::Mat& grey;
@@ -1325,6 +1359,14 @@ bool SymbolSearch::qrWindow(Window& w)
     return w.qrShown == 1;
 }
 
+// Whether a window's gradients run one way as bars' do (oneWayShare), measured once.
+bool SymbolSearch::barsWindow(Window& w) const
+{
+    if (w.oneWay < 0)
+        w.oneWay = oneWayShare(grey(w.box));
+    return w.oneWay >= kBarsCoherence;
+}
+
 // No library reads QR Code model 1: a symbol is sampled through the grid that
 // its outline and fixed patterns give, and its format, error correction and
 // text are read by our own code (datacode_grid.cpp). The mirror image is the
@@ -1437,6 +1479,13 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
         if (q.kind == Kind::PDF417 && !guardsIn(window))
             continue;
         const WindowPasses polarities(*this, window);
+        // A QR Code search passes over a window of bars: on linear codes' photos their
+        // runs show position patterns, often triples of them, whose format check, turned
+        // and rectified views and model 1 grid cost up to four times the library's whole
+        // read, and read nothing there nor on the QR Code photos, scenes and labels measured
+        // (a QR Code's own gradients run both ways and hold such a window far below).
+        if (q.kind == Kind::QR && barsWindow(window))
+            continue;
         // The costlier looks only where the outline may be a symbol's (model 1 apart).
         if (!(allowed(0) && symbolLike(window, 0)) && !(allowed(1) && symbolLike(window, 1))) {
             if (q.kind == Kind::QR && q.modelOne && !late())
