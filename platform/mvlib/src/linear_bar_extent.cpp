@@ -560,7 +560,9 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     const int limit = static_cast<int>(2.5 * L);
     // Strides stay two lines inside the box the symbol came with, whose lines all crossed
     // bars (measureHeight): a band of light rows that parts the bars ends it.
-    const int inside = std::min(limit, static_cast<int>(sym->halfHeight) - 2);
+    // (no strides where the box has no height, NaN included)
+    const double room = sym->halfHeight - 2;
+    const int inside = !(room > 0) ? 0 : room < limit ? static_cast<int>(room) : limit;
     int reach[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
         const double sign = side ? 1.0 : -1.0;
