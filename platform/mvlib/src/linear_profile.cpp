@@ -30,8 +30,10 @@ struct ProfileEdge {
 };
 
 // The scan line's buffers in the line room (lineRoom), each of values values: binariseEdges'
-// three and its edges, binariseLevels' five, and the spread's levels and two, apart, as
-// the spread runs inside both.
+// three and its edges, binariseLevels' five over the same bytes (neither runs inside the
+// other, and each writes a place before it reads it), and the spread's levels and two
+// apart, as the spread runs inside both. A line binarised both ways touches the pages
+// of one set: a first read pays for every page it touches.
 struct LineBuffers {
     float* edge[3];
     ProfileEdge* edges;
@@ -43,16 +45,20 @@ struct LineBuffers {
 template <class Carve>
 void layLineBuffers(Carve& c, std::size_t values, LineBuffers* b)
 {
-    // (the edges' buffers beside the spread's, which they run, and the edges last of
+    // (the spread's beside the edges' buffers, which run it, and the edges last of
     // theirs: a line writes the start of them only)
-    for (float*& e : b->edge)
-        e = c.template take<float>(values);
     for (float*& v : b->spread)
         v = c.template take<float>(values);
     b->levels = c.template take<std::uint8_t>(values);
-    b->edges = c.template take<ProfileEdge>(values);
-    for (float*& l : b->level)
-        l = c.template take<float>(values);
+    const std::size_t one = ScratchCarver::bytes<float>(values), edges = ScratchCarver::bytes<ProfileEdge>(values);
+    char* const shared = c.template take<char>(std::max(3 * one + edges, 5 * one));
+    if (!shared) // (counted only)
+        return;
+    for (int i = 0; i < 3; ++i)
+        b->edge[i] = reinterpret_cast<float*>(shared + static_cast<std::size_t>(i) * one);
+    b->edges = reinterpret_cast<ProfileEdge*>(shared + 3 * one);
+    for (int i = 0; i < 5; ++i)
+        b->level[i] = reinterpret_cast<float*>(shared + static_cast<std::size_t>(i) * one);
 }
 
 // Counts the bytes of the arrays the carver would lay.
@@ -746,24 +752,30 @@ inline std::uint8_t levelCode(float v, float lo, float hi, double thr)
 }
 
 #ifdef MV_HAVE_X86_KERNELS
+// Four samples' codes from their dark and within-band lanes (bits 0-3 and 4-7), as four
+// bytes. Made by the compiler: built on first use, the table and its guard were written
+// to a fresh page of a new process's first read.
+struct LevelCodeBytes {
+    std::uint32_t b[256];
+};
+
+constexpr LevelCodeBytes levelCodeBytes()
+{
+    LevelCodeBytes t{};
+    for (int m = 0; m < 256; ++m)
+        for (int j = 0; j < 4; ++j) {
+            const std::uint32_t c = (m >> (4 + j)) & 1 ? 2u : (m >> j) & 1 ? 1u : 0u;
+            t.b[m] |= c << (8 * j);
+        }
+    return t;
+}
+
+constexpr LevelCodeBytes kLevelCodeBytes = levelCodeBytes();
+
 // levelCode four samples at a time from i on while they reach to n; returns the first i left.
 MV_TARGET_AVX2 int levelCodesAvx2(const float* v, const float* lo, const float* hi, int i, int n, double thr,
                                   std::uint8_t* code)
 {
-    // Four samples' codes from their dark and within-band lanes, as four bytes.
-    static const struct Bytes {
-        std::uint32_t b[256];
-        Bytes()
-        {
-            for (int m = 0; m < 256; ++m) {
-                b[m] = 0;
-                for (int j = 0; j < 4; ++j) {
-                    const std::uint32_t c = (m >> (4 + j)) & 1 ? 2u : (m >> j) & 1 ? 1u : 0u;
-                    b[m] |= c << (8 * j);
-                }
-            }
-        }
-    } bytes;
     const __m256d half = _mm256_set1_pd(0.5), tenth = _mm256_set1_pd(0.1), halfThr = _mm256_set1_pd(0.5 * thr);
     const __m256d least = _mm256_set1_pd(std::max(thr, 2.0));
     for (; i + 4 <= n; i += 4) {
@@ -778,7 +790,7 @@ MV_TARGET_AVX2 int levelCodesAvx2(const float* v, const float* lo, const float* 
         const __m256d light = _mm256_or_pd(flat, _mm256_cmp_pd(x, _mm256_add_pd(mid, band), _CMP_GT_OQ));
         const __m256d within = _mm256_andnot_pd(_mm256_or_pd(dark, light), _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));
         const int m = _mm256_movemask_pd(dark) | (_mm256_movemask_pd(within) << 4);
-        std::memcpy(code + i, &bytes.b[m], 4);
+        std::memcpy(code + i, &kLevelCodeBytes.b[m], 4);
     }
     return i;
 }
