@@ -135,9 +135,11 @@ TEST(LinearCellTensor, SmoothingIsTheBoxFilterBitForBit)
     struct Case {
         int rows, cols, win;
     };
-    // Windows wider than the grid reflect more than once; the largest sums come
-    // from the largest tensor values (four samples of 255 squared, as quarters).
-    const Case cases[] = {{3, 3, 3}, {3, 7, 25}, {2, 9, 13}, {17, 40, 5}, {119, 159, 9}, {60, 200, 25}, {127, 33, 11}};
+    // Windows wider than the grid reflect more than once, a grid of one row or column
+    // not at all; the largest sums come from the largest tensor values (four samples of
+    // 255 squared, as quarters).
+    const Case cases[] = {{3, 3, 3},     {3, 7, 25},  {2, 9, 13},  {17, 40, 5}, {119, 159, 9},
+                          {60, 200, 25}, {127, 33, 11}, {1, 6, 3}, {5, 1, 7}};
     for (const Case& c : cases) {
         cv::Mat m[3];
         cv::RNG rng(c.rows * 31 + c.win);

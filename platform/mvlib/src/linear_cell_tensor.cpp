@@ -344,11 +344,24 @@ struct RowScratch {
     int *colAt, *padded, *prefix;
 };
 
-// The source index of every padded column, or row, reflected at the ends.
+// p reflected into 0 .. n - 1 without repeating the end (gfedcb|abcdefgh|gfedcba), as
+// often as it takes (a window wider than the line); 0 where n is 1.
+int reflect101(int p, int n)
+{
+    if (n <= 1)
+        return 0;
+    while (p < 0 || p >= n)
+        p = p < 0 ? -p : 2 * (n - 1) - p;
+    return p;
+}
+
+// The source index of every padded column, or row, reflected at the ends (here, not
+// through the image library: its first call in a new process touched a fresh page of
+// its code).
 void sourcesOf(int n, int r, int* at)
 {
     for (int i = 0; i < n + 2 * r; ++i)
-        at[i] = cv::borderInterpolate(i - r, n, cv::BORDER_REFLECT_101);
+        at[i] = reflect101(i - r, n);
 }
 
 // The window sums along one row of values (cols) into d0: sums of four times the
