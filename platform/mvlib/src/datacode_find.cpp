@@ -1710,6 +1710,8 @@ bool SymbolSearch::run()
     if (out->empty() && q.effort >= 2 && !late() && covered < 0.5 * static_cast<double>(grey.total())) {
         Window whole(all);
         whole.signs = wholeSigns;
+        whole.rowSigns = wholeRowSigns;
+        whole.colSigns = wholeColSigns;
         // Read so at first (readWhole), unless noise asks for a smoothed copy.
         whole.plainDone[0] = whole.plainDone[1] = typicalRange < kNoisy;
         // A QR Code that fills the frame lifts the cells' typical range so high that the
@@ -1731,10 +1733,24 @@ bool SymbolSearch::run()
                 dense = lineBuffers.rowSigns.size() >= 256;
             }
         }
-        if (hasSigns(whole) && (q.kind != Kind::PDF417 || guardsIn(whole))) {
+        // A QR Code search passes over a frame of bars as over a window of them (the
+        // frame's mirror image and turned view read nothing there): a QR Code that fills
+        // the frame, however dense, has gradients that run both ways.
+        const bool bars = q.kind == Kind::QR && (hasSigns(whole) || (dense && q.mirroredYes)) && barsWindow(whole);
+        if (!bars && hasSigns(whole) && (q.kind != Kind::PDF417 || guardsIn(whole))) {
             const WindowPasses polarities(*this, whole);
-            readWindow(whole, q.effort >= 2, false);
-        } else if (dense && q.mirroredYes) {
+            // Without format information beside a triple, the frame gets the looks any such
+            // window gets (see secondLooks): its mirror image and a rectified view of the
+            // hull of its clutter read nothing on the photos, scenes and labels measured.
+            int looks = kEveryLook;
+            if (q.kind == Kind::QR && !formatBeside(whole)) {
+                looks = turnedByEdges(grey, kTurnedAlone, &whole.turned) ? kTurnedLook : 0;
+                for (int pass = 0; pass < 2; ++pass)
+                    if (allowed(pass) && outline(whole, pass) && clearOfEdges(whole, pass))
+                        looks |= kRectifiedLook << pass;
+            }
+            readWindow(whole, q.effort >= 2, false, looks);
+        } else if (!bars && dense && q.mirroredYes) {
             std::vector<Symbol> here;
             readMirroredQr(grey, wanted - out->size(), &here);
             prepare(here, cv::Point2d(0, 0), 1.0, &whole);
