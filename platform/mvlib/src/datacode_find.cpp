@@ -641,6 +641,7 @@ bool SymbolSearch::duplicate(const Symbol& s) const
 
 // Moves symbols of a window into crop coordinates and samples their grids.
 // A decoder's corners too coarse for a grid give way to the window's outline.
+MV_DC_READ_PATH
 void SymbolSearch::prepare(std::vector<Symbol>& here, const cv::Point2d& offset, double scale,
                            const Window* window) const
 {
@@ -674,6 +675,7 @@ void SymbolSearch::prepare(std::vector<Symbol>& here, const cv::Point2d& offset,
 
 // A square symbol placed by its fixed patterns alone may be the mirror image: the error
 // correction tells.
+MV_DC_READ_PATH
 void SymbolSearch::mirrorIfEccUnknown(Symbol& s) const
 {
     if (s.sampled.eccKnown || s.grid.rows != s.grid.cols || !mirrorMayCorrect(grey, s))

@@ -26,6 +26,7 @@
 
 namespace mv::dc {
 
+MV_DC_READ_PATH
 cv::Point2d Grid::at(double u, double v) const
 {
     const double x = H(0, 0) * u + H(0, 1) * v + H(0, 2);
@@ -44,6 +45,7 @@ namespace {
 // giving the zero map with 1 in the corner as there. False where a term is not finite
 // (cv::checkRange). A read maps a few dozen corner sets; the library's general path
 // cost more than the rest of a grid's fit, and much more in a process's first read.
+MV_DC_READ_PATH
 bool perspectiveMap(const cv::Point2f src[4], const cv::Point2f dst[4], cv::Matx33d* H)
 {
     double a[8][8], b[8];
@@ -99,6 +101,7 @@ bool perspectiveMap(const cv::Point2f src[4], const cv::Point2f dst[4], cv::Matx
 
 } // namespace
 
+MV_DC_READ_PATH
 Grid Grid::fromCorners(const cv::Point2d corners[4], int rows, int cols)
 {
     Grid g;
@@ -114,6 +117,7 @@ Grid Grid::fromCorners(const cv::Point2d corners[4], int rows, int cols)
     return g;
 }
 
+MV_DC_READ_PATH
 double Symbol::orientation() const
 {
     const cv::Point2d d = corners[1] - corners[0];
@@ -122,6 +126,7 @@ double Symbol::orientation() const
 
 namespace {
 
+MV_DC_READ_PATH
 double pixel(const cv::Mat& g, cv::Point2d p)
 {
     if (!(p.x >= 0 && p.y >= 0 && p.x <= g.cols - 1 && p.y <= g.rows - 1))
@@ -143,6 +148,7 @@ constexpr std::array<double, 256> kByteValue = [] {
 }();
 
 // pixel() at a point known to lie at least a pixel inside the image.
+MV_DC_READ_PATH
 double pixelInside(const cv::Mat& g, cv::Point2d p)
 {
     const int x0 = static_cast<int>(p.x), y0 = static_cast<int>(p.y);
@@ -161,6 +167,7 @@ struct ApertureTerms {
     double x[3], y[3], w[3];
 };
 
+MV_DC_READ_PATH
 ApertureTerms termsAlong(const cv::Matx33d& H, int axis, double t)
 {
     const double ts[3] = {t + -0.2, t + 0.0, t + 0.2};
@@ -207,6 +214,7 @@ inline __m128d bilinearPair(const std::uint8_t* data, std::size_t step, __m128d 
 // map's divisor above its floor (insideGrid), so no point needs those checks; the
 // arithmetic is the same, and so is the result.
 template <bool Inside>
+MV_DC_READ_PATH
 double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a, const ApertureTerms& b)
 {
     double xs[9], ys[9], ws[9];
@@ -307,6 +315,7 @@ MV_TARGET_AVX2 inline __m256d mappedRead(const __m256d h[9], const std::uint8_t*
 
 // Whether the image's bytes lie within an int's reach of its first (bilinearQuad's
 // offsets).
+MV_DC_READ_PATH
 bool intAddressable(const cv::Mat& g)
 {
     return g.step[0] * static_cast<std::size_t>(g.rows) < (1u << 31);
@@ -317,6 +326,7 @@ bool intAddressable(const cv::Mat& g)
 // apertureAt's bit for bit. vx, vy, vw: the varying terms, per aperture offset,
 // readable up to n rounded up to four (lanes beyond n mapping inside the image as
 // well); out: as many values. Every point as bilinearQuad needs it.
+MV_DC_READ_PATH
 MV_TARGET_AVX2 void aperturesAvx2(const cv::Mat& g, const cv::Matx33d& H, const double* const vx[3],
                                   const double* const vy[3], const double* const vw[3], const ApertureTerms& fixed,
                                   bool varyingU, int n, double* out)
@@ -345,6 +355,7 @@ MV_TARGET_AVX2 void aperturesAvx2(const cv::Mat& g, const cv::Matx33d& H, const 
 // floor: the divisor is linear in the coordinates and the map keeps straight lines,
 // so the rectangle's corners bound every point.
 // margin: the least distance in pixels from the image's edges.
+MV_DC_READ_PATH
 bool insideImage(const cv::Mat& g, const cv::Matx33d& H, double u0, double u1, double v0, double v1, int margin = 1)
 {
     for (double u : {u0, u1})
@@ -361,6 +372,7 @@ bool insideImage(const cv::Mat& g, const cv::Matx33d& H, double u0, double u1, d
 
 // The same for the apertures of the modules and of the quiet zone around them
 // (module coordinates -0.7 .. size + 0.7).
+MV_DC_READ_PATH
 bool insideGrid(const cv::Mat& g, const Grid& grid, int margin = 1)
 {
     return insideImage(g, grid.H, -0.7, grid.cols + 0.7, -0.7, grid.rows + 0.7, margin);
@@ -369,6 +381,7 @@ bool insideGrid(const cv::Mat& g, const Grid& grid, int margin = 1)
 // --- QR Code ----------------------------------------------------------------------------------
 
 // Fixed pattern of a QR module: 1 dark, 0 light, -1 other (data, format, version).
+MV_DC_READ_PATH
 int qrFixed(int dim, int r, int c, int* seg)
 {
     *seg = 0;
@@ -444,6 +457,7 @@ constexpr std::array<std::uint8_t, 192> kPatternDark = [] {
 // modules: those come first, so that such a grid is given up after a few samples.
 // The order changes no score. Written in place: a first read tries up to forty sizes,
 // and three vectors filled a module at a time per size took a tenth of its instructions.
+MV_DC_READ_PATH
 void qrFixedModules(int dim, FixedSet* set)
 {
     const int timing = std::max(0, dim - 16);
@@ -481,6 +495,7 @@ void qrFixedModules(int dim, FixedSet* set)
     std::memcpy(dark + 2 * timing, kPatternDark.data(), kPatternDark.size());
 }
 
+MV_DC_READ_PATH
 const FixedSet& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
 {
     static std::mutex mutex;
@@ -533,6 +548,7 @@ MV_TARGET_AVX2 inline void fixedLanes(const FixedSet& set, std::size_t i, __m256
 // lie at least a pixel within the image with the map's divisor above its floor.
 // from, good, missed: where to go on, with the counts of the modules before.
 template <bool Inside>
+MV_DC_READ_PATH
 double fixedScoreOf(const cv::Mat& g, const cv::Matx33d& H, const FixedSet& fixed, double threshold,
                     bool inverted, double missesAllowed, std::size_t from = 0, int good = 0, int missed = 0)
 {
@@ -575,6 +591,7 @@ double fixedScoreOf(const cv::Mat& g, const cv::Matx33d& H, const FixedSet& fixe
 // expression bit for bit; the misses only grow, so a count checked after every four
 // gives up exactly where one checked after every module does. Every module centre as
 // bilinearQuad needs it.
+MV_DC_READ_PATH
 MV_TARGET_AVX2 double fixedScoreAvx2(const cv::Mat& g, const cv::Matx33d& H, const FixedSet& set, double threshold,
                                      bool inverted, double missesAllowed)
 {
@@ -603,6 +620,7 @@ MV_TARGET_AVX2 double fixedScoreAvx2(const cv::Mat& g, const cv::Matx33d& H, con
 }
 #endif
 
+MV_DC_READ_PATH
 double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* dm, double threshold, bool inverted,
                   double need)
 {
@@ -632,6 +650,7 @@ struct Track {
 // measureTrack's profile samples four at a time, each lane's value that of
 // pixelInside(g, grid.at(...)) bit for bit: as many whole fours of the n samples as
 // there are; the number written. Every point as bilinearQuad needs it.
+MV_DC_READ_PATH
 MV_TARGET_AVX2 int trackProfileAvx2(const cv::Mat& g, const cv::Matx33d& H, double u0, double v0, double du, double dv,
                                     int n, double* out)
 {
@@ -655,6 +674,7 @@ MV_TARGET_AVX2 int trackProfileAvx2(const cv::Mat& g, const cv::Matx33d& H, doub
 #ifdef MV_HAVE_X86_KERNELS
 // pixel(g, grid.centre(r, c)) of a 16 x 16 grid (map H), row by row, four at a time,
 // bit for bit. Every point as bilinearQuad needs it.
+MV_DC_READ_PATH
 MV_TARGET_AVX2 void latticeAvx2(const cv::Mat& g, const cv::Matx33d& H, double out[256])
 {
     const std::uint8_t* const data = g.data;
@@ -671,6 +691,7 @@ MV_TARGET_AVX2 void latticeAvx2(const cv::Mat& g, const cv::Matx33d& H, double o
 }
 #endif
 
+MV_DC_READ_PATH
 Track measureTrack(const cv::Mat& g, const Grid& grid, double u0, double v0, double u1, double v1, int modules,
                    double threshold)
 {
@@ -768,6 +789,7 @@ struct ModuleOn {
 #ifdef MV_HAVE_X86_KERNELS
 // sampleModules where every aperture lies inside the image, rows and columns of
 // modules four at a time (aperturesAvx2): the same values in the same places.
+MV_DC_READ_PATH
 double sampleModulesAvx2(const cv::Mat& grey, const Symbol& s, const std::vector<ApertureTerms> along[2], Sampled& out)
 {
     const Grid& grid = s.grid;
@@ -838,6 +860,7 @@ double sampleModulesAvx2(const cv::Mat& grey, const Symbol& s, const std::vector
 
 // Reflectance of every module and of the quiet zone around the grid; returns the global
 // threshold between the darkest and lightest module.
+MV_DC_READ_PATH
 double sampleModules(const cv::Mat& grey, const Symbol& s, Sampled& out)
 {
     const Grid& grid = s.grid;
@@ -940,6 +963,7 @@ void correctDataMatrix(Symbol* s, const ModuleOn& on)
 
 // Other symbols: the QR Code's fixed patterns and their errors, the dark modules as
 // sampled, and the QR Code's error correction when its layout is known.
+MV_DC_READ_PATH
 void fixedPatternsAndQr(Symbol* s, const ModuleOn& on)
 {
     Sampled& out = s->sampled;
@@ -1002,6 +1026,7 @@ void fixedPatternsAndQr(Symbol* s, const ModuleOn& on)
 // Grid: module edges along the clock tracks (timing patterns) give the true pitch along
 // both axes and how far the module centres stray from it; the module size and the slant
 // of the axes follow.
+MV_DC_READ_PATH
 void measureGrid(const cv::Mat& grey, Symbol* s, double gt)
 {
     Sampled& out = s->sampled;
@@ -1032,6 +1057,7 @@ void measureGrid(const cv::Mat& grey, Symbol* s, double gt)
 #ifdef MV_HAVE_X86_KERNELS
 // apertureAt<true> at the 25 x 25 points (u0 + j / 2, v0 + i / 2) into seen[i][j], four
 // at a time (aperturesAvx2). Every aperture as bilinearQuad needs it.
+MV_DC_READ_PATH
 void latticeOfApertures(const cv::Mat& grey, const cv::Matx33d& H, double u0, double v0, double seen[25][25])
 {
     constexpr int kPadded = 28;
@@ -1063,6 +1089,7 @@ void latticeOfApertures(const cv::Mat& grey, const cv::Matx33d& H, double u0, do
 // range (its dark ring on that side lighter than the light ring on the other);
 // modules that differ from the pattern stay errors, whatever the slope. A step of
 // the wrong sign or below 0.1 counts every module.
+MV_DC_READ_PATH
 int slopedErrors(const double v[9][9], const bool expectDark[9][9], bool inverted)
 {
     cv::Matx44d normal = cv::Matx44d::zeros();
@@ -1097,6 +1124,7 @@ int slopedErrors(const double v[9][9], const bool expectDark[9][9], bool inverte
 // corners placed (perspective, a blurred corner): it is looked for again against a
 // threshold of its own, on the grid shifted around it, and counts as intact where
 // one shift finds at most the four damaged modules an intact one may have.
+MV_DC_READ_PATH
 void recountFinders(const cv::Mat& grey, Symbol* s)
 {
     const int dim = s->grid.cols;
@@ -1184,6 +1212,7 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
 // more. A lone module of a few pixels lies between the print's greys (optics, JPEG, a
 // turned image's interpolation: the means of the two sides came to half of a faint
 // print's contrast); the finders and the blocks of modules keep the print's own.
+MV_DC_READ_PATH
 void measureContrast(Symbol* s)
 {
     const Sampled& out = s->sampled;
@@ -1220,6 +1249,7 @@ void measureContrast(Symbol* s)
 
 } // namespace
 
+MV_DC_READ_PATH
 void sampleSymbol(const cv::Mat& grey, Symbol* s)
 {
     Sampled& out = s->sampled;
@@ -1263,6 +1293,7 @@ void sampleSymbol(const cv::Mat& grey, Symbol* s)
 // and no module lies near the threshold (the two maps differ in their last bits only),
 // this sampling's modules transposed are the mirror's, and their error correction
 // tells the mirror's without sampling it again.
+MV_DC_READ_PATH
 bool mirrorMayCorrect(const cv::Mat& grey, const Symbol& s)
 {
     const Sampled& sm = s.sampled;
@@ -1333,6 +1364,7 @@ namespace {
 // The corners in the order, of the eight that walk around the same quadrilateral, that
 // comes first by coordinates: whatever corner and direction a caller starts from, the
 // lattice over the quadrilateral and so the threshold it gives are the same.
+MV_DC_READ_PATH
 void canonicalCorners(const cv::Point2d corners[4], cv::Point2d out[4])
 {
     auto before = [](const cv::Point2d* a, const cv::Point2d* b) {
@@ -1362,6 +1394,7 @@ namespace {
 // The map of the unit square onto corners k (TL, TR, BR, BL): the grid of any size over
 // the same corners is this map with its first two columns divided by the size, as
 // Grid::fromCorners gives it up to rounding, without solving a system per size.
+MV_DC_READ_PATH
 bool unitSquareMap(const cv::Point2d k[4], cv::Matx33d* H)
 {
     const cv::Point2f src[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
@@ -1371,6 +1404,7 @@ bool unitSquareMap(const cv::Point2d k[4], cv::Matx33d* H)
     return perspectiveMap(src, dst, H);
 }
 
+MV_DC_READ_PATH
 Grid sizedGrid(const cv::Matx33d& unit, int rows, int cols)
 {
     Grid g;
@@ -1393,6 +1427,7 @@ constexpr double kOwnOrderFit = 0.7;
 // The grid of the size and corner order whose fixed patterns fit the corners of s best:
 // its score (0 where none reaches `floor`), the grid, its corners and the threshold
 // its modules were told dark or light by.
+MV_DC_READ_PATH
 double bestFit(const cv::Mat& grey, const Symbol* s, bool inverted, double floor, Grid* bestGrid,
                cv::Point2d bestCorners[4], double* bestThreshold, bool ownOrderOnly = false)
 {
@@ -1485,6 +1520,7 @@ double bestFit(const cv::Mat& grey, const Symbol* s, bool inverted, double floor
 
 } // namespace
 
+MV_DC_READ_PATH
 bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
 {
     Grid best;

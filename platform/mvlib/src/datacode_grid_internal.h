@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+// The functions every data code read runs once the decoder has read: kept together in
+// the library's text (the compiler's hot subsection), so that a first read in a new
+// process faults in a page or two of code for them rather than one for each.
+#define MV_DC_READ_PATH __attribute__((hot))
+
 namespace mv::dc {
 
 // A Data Matrix ECC 200 symbol size: libdmtx's attributes of size index idx, the extended

@@ -60,6 +60,7 @@ const int kQrBlocks[40][4][5] = {
 };
 
 // Centres of the alignment patterns: 6, then evenly spaced (even steps) up to dim - 7.
+MV_DC_READ_PATH
 std::vector<int> qrAlignment(int version)
 {
     if (version < 2)
@@ -80,6 +81,7 @@ std::vector<int> qrAlignment(int version)
 
 // Modules that carry no data: finders with separators and format areas, timing,
 // alignment patterns, version areas. 1 = function module.
+MV_DC_READ_PATH
 std::vector<std::uint8_t> qrFunctionMask(int version)
 {
     const int dim = 17 + 4 * version;
@@ -146,6 +148,7 @@ constexpr QrMaskTable kQrMaskTable = [] {
 constexpr int kFormatMaskModel2 = 0x5412, kFormatMaskModel1 = 0x2825;
 
 // The 32 format words before their mask, built once.
+MV_DC_READ_PATH
 const std::array<int, 32>& formatWords()
 {
     static const std::array<int, 32> words = [] {
@@ -163,6 +166,7 @@ const std::array<int, 32>& formatWords()
 }
 
 // Bits set in each byte: the baseline processor has no population count instruction.
+MV_DC_READ_PATH
 const std::array<std::uint8_t, 256>& byteBits()
 {
     static const std::array<std::uint8_t, 256> bits = [] {
@@ -174,6 +178,7 @@ const std::array<std::uint8_t, 256>& byteBits()
     return bits;
 }
 
+MV_DC_READ_PATH
 int qrFormat(const std::vector<std::uint8_t>& on, int dim, int xorMask = kFormatMaskModel2, int* distance = nullptr)
 {
     auto bit = [&](int r, int c) { return static_cast<int>(on[static_cast<std::size_t>(r * dim + c)]); };
@@ -489,6 +494,7 @@ struct QrDataModule {
     std::uint8_t r12, c12;
 };
 
+MV_DC_READ_PATH
 const std::vector<QrDataModule>& qrDataModules(int version)
 {
     static std::mutex mutex;
@@ -522,6 +528,7 @@ const std::vector<QrDataModule>& qrDataModules(int version)
 
 // The data modules of a model 2 symbol read in their zig-zag order, unmasked, into
 // codewords of the stream; each module's stream bit in s->codeword (-1: none).
+MV_DC_READ_PATH
 std::vector<int> qrPlaceCodewords(int dim, const std::vector<std::uint8_t>& on, const std::vector<QrDataModule>& data,
                                   int mask, int total, Sampled* s)
 {
@@ -543,6 +550,7 @@ std::vector<int> qrPlaceCodewords(int dim, const std::vector<std::uint8_t>& on, 
 
 // The modules as the corrected codewords (blk, per block; where: stream position ->
 // block and index) make them, masked again: s->dark.
+MV_DC_READ_PATH
 void qrCorrectedModules(int mask, const std::vector<QrDataModule>& data, int total,
                         const std::vector<std::pair<int, int>>& where, const std::vector<std::vector<int>>& blk,
                         Sampled* s)
@@ -564,6 +572,7 @@ void qrCorrectedModules(int mask, const std::vector<QrDataModule>& data, int tot
 // blocks and the corrected dark modules. False when the format cannot be read.
 // model: 2, or 1 when the format word carries model 1's mask (then text holds
 // the symbol's text, decoded here: no library reads model 1).
+MV_DC_READ_PATH
 bool qrLayout(int dim, const std::vector<std::uint8_t>& on, Sampled* s, int* corrected, int* model,
               std::string* text, bool* gs1)
 {

@@ -84,6 +84,7 @@ const Field& field(int primitive)
 
 } // namespace
 
+MV_DC_READ_PATH
 int correctBlock(std::vector<int>* block, int nsym, int primitive, int fcr)
 {
     const Field& f = field(primitive);

@@ -20,7 +20,8 @@ int processorLevel()
 }
 } // namespace
 
-SimdLevel simd_level()
+// Asked on every read: kept beside the read path's functions in the hot subsection.
+__attribute__((hot)) SimdLevel simd_level()
 {
     return static_cast<SimdLevel>(std::min(processorLevel(), g_limit.load(std::memory_order_relaxed)));
 }
