@@ -182,11 +182,13 @@ bool turned(const cv::Point2d quad[4], Kind kind);
 // may be kept across another or across a read.
 cv::Mat windowMaskScratch(int rows, int cols);
 
-// A rows x cols byte image on the rest of the thread's block of look buffers past its
-// slots, where the block holds one (empty where not, or before a search laid the
-// block): for a copy that lives within one call and is written whole, such as an
-// outline's shrunk mask, whose pages of its own were first touched in a new process.
-cv::Mat lookSpare(int rows, int cols);
+// n bytes from offset on of the rest of the thread's block of look buffers past its
+// slots, where the block holds them (null where not, or before a search laid the block):
+// for buffers that live within one call, such as an outline's packed masks and shrunk
+// copy, whose pages of their own were first touched in a new process. Contents undefined.
+std::uint8_t* lookSpareBytes(std::size_t offset, std::size_t n);
+// A rows x cols byte image there (empty where it does not fit).
+cv::Mat lookSpare(int rows, int cols, std::size_t offset = 0);
 
 // Closes module gaps (dot-peened or ink-spread symbols) by growing the dark modules.
 // kept: the copy is the caller's; otherwise it lies on a buffer of the thread that the

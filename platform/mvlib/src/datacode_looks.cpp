@@ -70,10 +70,13 @@ public:
         spareAt_ = at;
         spare_ = blocks_.back()->size() - total;
     }
-    // n bytes of the block's rest past the slots, where it holds them (null where not): the
+    // n bytes from offset on of the block's rest past the slots, where it holds them (null where not): the
     // rest of the slots' last huge page, whose pages their own use touches with it.
     // Contents undefined; it lasts until the slots are laid anew.
-    std::uint8_t* spare(std::size_t n) const { return n <= spare_ ? spareAt_ : nullptr; }
+    std::uint8_t* spare(std::size_t offset, std::size_t n) const
+    {
+        return offset <= spare_ && n <= spare_ - offset ? spareAt_ + offset : nullptr;
+    }
     // The most bytes of slot s handed out since it was laid: the pages touched.
     std::size_t used(int s) const { return used_[s]; }
     unsigned long generation[kScratchSlots] = {}; // counts the copies handed out, per slot
@@ -585,10 +588,15 @@ cv::Mat windowMaskScratch(int rows, int cols)
     return cv::Mat(rows, cols, CV_8UC1, lookBuffers().take(kBinaryScratch, n));
 }
 
-cv::Mat lookSpare(int rows, int cols)
+std::uint8_t* lookSpareBytes(std::size_t offset, std::size_t n)
+{
+    return lookBuffers().spare(offset, n);
+}
+
+cv::Mat lookSpare(int rows, int cols, std::size_t offset)
 {
     const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
-    std::uint8_t* at = lookBuffers().spare(n);
+    std::uint8_t* at = lookBuffers().spare(offset, n);
     return at ? cv::Mat(rows, cols, CV_8UC1, at) : cv::Mat();
 }
 

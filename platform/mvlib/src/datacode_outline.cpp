@@ -291,10 +291,38 @@ bool refitSides(const std::vector<cv::Point>& poly, const std::vector<cv::Point>
 // followed by a spare word and the whole led by one: a dilation by at most 63
 // pixels spills into the spare words, never into the next row, so every row is
 // dilated in one pass over the whole buffer.
+// Words of a CloseBits: its own, or the caller's room (shape's at) where given.
+class Words {
+public:
+    // n words: on at where given (contents undefined), else on its own (grown only, its
+    // contents kept as far as they reach).
+    void shape(std::size_t n, std::uint64_t* at)
+    {
+        if (!at) {
+            own_.resize(n);
+            at = own_.data();
+        }
+        p_ = at;
+        n_ = n;
+    }
+    std::uint64_t* data() { return p_; }
+    const std::uint64_t* data() const { return p_; }
+    std::size_t size() const { return n_; }
+    std::uint64_t* begin() { return p_; }
+    std::uint64_t* end() { return p_ + n_; }
+    std::uint64_t& front() { return p_[0]; }
+    std::uint64_t& back() { return p_[n_ - 1]; }
+
+private:
+    std::vector<std::uint64_t> own_;
+    std::uint64_t* p_ = nullptr;
+    std::size_t n_ = 0;
+};
+
 struct CloseBits {
     int rows = 0, cols = 0, words = 0, stride = 0;
-    std::vector<std::uint64_t> a, b, c, acc;
-    std::uint64_t* row(std::vector<std::uint64_t>& v, int y) const
+    Words a, b, c, acc;
+    std::uint64_t* row(Words& v, int y) const
     {
         return v.data() + 1 + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
     }
@@ -364,8 +392,7 @@ MV_TARGET_AVX2 int unpackRowAvx2(const std::uint64_t* r, std::uint8_t* p, int co
 // pixels outside the mask count for nothing. src's spare words and the bits
 // past the last column must be zero; dst's may not be. src is left as it was;
 // tmp and tmp2 are scratch.
-void dilateBits(CloseBits& m, std::vector<std::uint64_t>& src, std::vector<std::uint64_t>& tmp,
-                std::vector<std::uint64_t>& tmp2, std::vector<std::uint64_t>& dst, const std::vector<int>& half)
+void dilateBits(CloseBits& m, Words& src, Words& tmp, Words& tmp2, Words& dst, const std::vector<int>& half)
 {
     const int k = static_cast<int>(half.size());
     const int anchor = k / 2;
@@ -375,11 +402,11 @@ void dilateBits(CloseBits& m, std::vector<std::uint64_t>& src, std::vector<std::
     const bool avx2 = simd_level() == SimdLevel::Avx2;
 #endif
     std::fill(dst.begin(), dst.end(), 0);
-    std::vector<std::uint64_t>* cur = &src;
+    Words* cur = &src;
     for (int d = 0; d <= maxHalf; ++d) {
         if (d > 0) {
             // One more pixel either side: the rows' dilation by d from that by d - 1.
-            std::vector<std::uint64_t>* next = cur == &tmp ? &tmp2 : &tmp;
+            Words* next = cur == &tmp ? &tmp2 : &tmp;
             const std::uint64_t* in = cur->data();
             std::uint64_t* out = next->data();
             out[0] = 0;
@@ -445,7 +472,14 @@ const std::vector<int>& ellipseHalves(int k)
 
 // m sized for rows x cols, its mask a cleared (the others are written whole before
 // they are read).
-void shapeBits(CloseBits& m, int rows, int cols)
+// The words shapeBits gives each of the four buffers of a rows x cols mask.
+std::size_t bitWords(int rows, int cols)
+{
+    return 2 + static_cast<std::size_t>(rows) * (static_cast<std::size_t>((cols + 63) / 64) + 1);
+}
+
+// at: room for the four buffers' 4 * bitWords words, or null for m's own.
+void shapeBits(CloseBits& m, int rows, int cols, std::uint64_t* at = nullptr)
 {
     const int words = (cols + 63) / 64;
     const std::size_t stride = static_cast<std::size_t>(words) + 1;
@@ -454,9 +488,10 @@ void shapeBits(CloseBits& m, int rows, int cols)
     m.words = words;
     m.stride = static_cast<int>(stride);
     const std::size_t n = 2 + static_cast<std::size_t>(rows) * stride;
-    m.a.assign(n, 0);
-    for (auto* v : {&m.b, &m.c, &m.acc})
-        v->resize(n);
+    Words* const buffers[4] = {&m.a, &m.b, &m.c, &m.acc};
+    for (int i = 0; i < 4; ++i)
+        buffers[i]->shape(n, at ? at + i * n : nullptr);
+    std::fill(m.a.begin(), m.a.end(), 0);
 }
 
 // The closing of the packed mask in m.a by the k x k ellipse (odd k up to 127): m.a
@@ -545,9 +580,9 @@ MV_TARGET_AVX2 int thresholdRowAvx2(const std::uint8_t* p, std::uint64_t* r, int
 
 // The dark pixels of grey packed into m.a (m shaped for it): v <= level, or v > level
 // inverted, as cv::threshold tells them at that level (THRESH_BINARY_INV, THRESH_BINARY).
-void thresholdBits(const cv::Mat& grey, int level, bool inverted, CloseBits& m)
+void thresholdBits(const cv::Mat& grey, int level, bool inverted, CloseBits& m, std::uint64_t* at = nullptr)
 {
-    shapeBits(m, grey.rows, grey.cols);
+    shapeBits(m, grey.rows, grey.cols, at);
     const int cols = grey.cols;
     const std::size_t stride = static_cast<std::size_t>(m.stride);
 #ifdef MV_HAVE_X86_KERNELS
@@ -945,9 +980,14 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     const int otsu = level && *level >= 0 ? cvFloor(*level) : otsuThreshold(win);
     if (level)
         *level = otsu;
+    // The packed buffers and a shrunk copy lie on the look buffers' spare room, where it
+    // holds them (its pages are touched already), else on the thread's own.
     thread_local CloseBits bitsBuffer;
     CloseBits& bits = bitsBuffer;
-    thresholdBits(win, otsu, inverted, bits);
+    const std::size_t bitsBytes = (4 * bitWords(win.rows, win.cols) * sizeof(std::uint64_t) + 63) / 64 * 64;
+    std::uint8_t* const spare = lookSpareBytes(0, bitsBytes);
+    const std::size_t shrunkAt = spare ? bitsBytes : 0;
+    thresholdBits(win, otsu, inverted, bits, reinterpret_cast<std::uint64_t*>(spare));
     // Module size from the typical dark run along the rows: the closing bridges a few modules.
     thread_local MaskRuns runsBuffer;
     MaskRuns& runs = runsBuffer;
@@ -988,8 +1028,7 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         // In bands of whole block rows, each pixel the mean of its own block as in one
         // call: the library spreads more than 65536 pixels over its thread pool.
         const int band = whole.rows == sh * shrink ? std::max(1, 65536 / sw) : sh;
-        // On the look buffers' spare room where they have it: its pages are touched already.
-        shrunk = lookSpare(sh, sw);
+        shrunk = lookSpare(sh, sw, shrunkAt);
         if (shrunk.empty()) {
             shrunkBuffer.create(sh, sw, CV_8UC1);
             shrunk = shrunkBuffer;
