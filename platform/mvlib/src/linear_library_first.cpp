@@ -572,27 +572,40 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
     return endsAsked || wholeEndBars(grey, p, line, *lo, *hi, ux, uy, module) ? Check::Accepted : Check::EndBars;
 }
 
+// The bars' direction across a read from lo to hi along row or column k, from their
+// gradient around it, and at its outer thirds.
+struct BarNormals {
+    bool found = false, ends = false;
+    double ux = 0, uy = 0, ax = 0, ay = 0, bx = 0, by = 0;
+};
+
+BarNormals barNormals(const cv::Mat& grey, bool columns, int k, double lo, double hi)
+{
+    BarNormals n;
+    const BandTensor band(grey, columns, k, static_cast<int>(lo), static_cast<int>(hi));
+    n.found = band.normals(static_cast<int>(lo), static_cast<int>(hi), static_cast<int>((hi - lo) / 3), &n.ux, &n.uy,
+                           &n.ends, &n.ax, &n.ay, &n.bx, &n.by);
+    return n;
+}
+
 // The decoder's read of a row or column checked as above, after the bars' direction
 // from their gradient around it: the bars must lean alike along the symbol and cross
 // the line at no more than 60 degrees.
 // t0, t1: the first pixel of the read's start and the last of its stop along the line.
 Check rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bool binarised[2], bool columns, int k,
               double t0, double t1, const std::string& text, const Settings& s, RowRead* rr, double* lo, double* hi,
-              Unchecked* later = nullptr)
+              Unchecked* later = nullptr, const BarNormals* known = nullptr)
 {
     *lo = std::min(t0, t1);
     *hi = std::max(t0, t1) + 1;
-    double ux = 0, uy = 0;
-    const BandTensor band(grey, columns, k, static_cast<int>(*lo), static_cast<int>(*hi));
+    const BarNormals n = known ? *known : barNormals(grey, columns, k, *lo, *hi);
+    double ux = n.ux, uy = n.uy;
     // Bars that turn along the symbol more than the settings let a region's
     // orientation vary are left to our own candidate regions: a region's cells lie
     // within maxDiffOrient of its mean, and the ends of a symbol that turns evenly lie
     // three quarters of its outer thirds' difference from its middle.
-    const int third = static_cast<int>((*hi - *lo) / 3);
-    double ax = 0, ay = 0, bx = 0, by = 0;
-    bool ends = false;
-    if (!band.normals(static_cast<int>(*lo), static_cast<int>(*hi), third, &ux, &uy, &ends, &ax, &ay, &bx, &by) ||
-        !ends || 0.75 * std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
+    if (!n.found || !n.ends ||
+        0.75 * std::acos(std::min(1.0, std::fabs(n.ax * n.bx + n.ay * n.by))) * 180.0 / kPi > s.maxDiffOrient)
         return Check::Refused;
     const Line line = columns ? Line::column(k) : Line::row(k);
     const double cosA = std::fabs(ux * line.lx + uy * line.ly);
@@ -603,6 +616,30 @@ Check rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bo
     ux *= sign;
     uy *= sign;
     return spanRead(grey, p, el, binarised, line, text, cosA, ux, uy, t0 <= t1, s, rr, lo, hi, later);
+}
+
+// Whether an EAN or UPC read of `modules` modules from t0 to t1 along row or column k
+// has end bars that stop short across it, by the bars' direction around the read and a
+// module taken from its length: a guess of the end-bar check of its whole checks.
+// n: the bars' direction there (barNormals), kept for the read's checks.
+bool endsCutAcross(const cv::Mat& grey, const Profile& p, bool columns, int k, int t0, int t1, int modules, BarNormals* n)
+{
+    const double lo = std::min(t0, t1), hi = std::max(t0, t1) + 1;
+    *n = barNormals(grey, columns, k, lo, hi);
+    if (!n->found || !n->ends)
+        return false;
+    const double ux = n->ux, uy = n->uy;
+    const Line line = columns ? Line::column(k) : Line::row(k);
+    const double cosA = std::fabs(ux * line.lx + uy * line.ly);
+    if (cosA < 0.5)
+        return false;
+    // The checks' module comes from the bars' widths, which ink spread or blur widens
+    // past the length's share: a guess only where the bars fail at every module near it.
+    const double module = (hi - lo) * cosA / modules;
+    for (const double f : {0.75, 1.0, 1.25, 1.5})
+        if (wholeEndBars(grey, p, line, lo, hi, ux, uy, f * module))
+            return false;
+    return true;
 }
 
 // The group's Code 128 symbol read on a parted line of n pixels by our own decoder,
@@ -825,6 +862,13 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             std::string text;
         };
         std::vector<OwnLead> ownLeadLines;
+        // Where one symbol ends the search, lines that our own decoder reads as holding one
+        // EAN or UPC symbol whose end bars, taken across the line, do not run on past it
+        // (the line crosses near the bars' ends): their checks wait, and most are never
+        // made, two other lines reading the symbol whole first. They are read as any line
+        // once the leads could use them or the rows run out.
+        std::vector<int> deferred;
+        bool deferring = ownEan && s.maxSymbols == 1;
         // A read whose end bars failed: the lead of its symbol, or one more row of it.
         const auto addLead = [&](const RowRead& rr) {
             if (leads.size() >= 4)
@@ -948,11 +992,17 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                               eanOnlySymbol(parted, s.format, &runs, &own.text, &own.t0, &own.t1)
                         : code128OnlySymbol(runs, runCount, starts, &own.text, &own.t0, &own.t1))) {
                 ownElements();
+                BarNormals normals;
+                if (deferring &&
+                    endsCutAcross(grey, p, columns, k, own.t0, own.t1, s.format == F::EAN8 ? 67 : 95, &normals)) {
+                    deferred.push_back(k);
+                    return;
+                }
                 // (an EAN or UPC read whose end bars fail waits with its checks, as the
                 // decoder's reads do)
                 Unchecked later;
                 own.check = rowRead(grey, p, el, binarised, columns, k, own.t0, own.t1, own.text, s, &own.rr, &own.lo,
-                                    &own.hi, ownEan ? &later : nullptr);
+                                    &own.hi, ownEan ? &later : nullptr, deferring ? &normals : nullptr);
                 own.rr.line = k;
                 own.valid = true;
                 if (own.check == Check::EndBars) {
@@ -1053,6 +1103,15 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             ownLeadLines.clear();
             return same;
         };
+        // The waiting lines read in their order, as they would have been.
+        const auto readDeferred = [&]() {
+            const bool was = deferring;
+            deferring = false;
+            for (std::size_t j = 0; j < deferred.size() && !enough(); ++j)
+                readLine(deferred[j]);
+            deferred.clear();
+            deferring = was;
+        };
         bool stopped = false, overturned = false;
         for (int i = 0;; ++i) {
             const int k = middle + step * ((i & 1) ? -(i + 1) / 2 : (i + 1) / 2);
@@ -1064,7 +1123,36 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 stopped = true;
                 break;
             }
-            readLine(k);
+            if (deferred.empty()) {
+                readLine(k);
+            } else {
+                // A line that adds to the leads ahead of the waiting lines would reorder
+                // them: it is read again after them.
+                const std::vector<Group> groups0 = groups;
+                const std::vector<Lead> leads0 = leads;
+                const std::size_t held0 = held.size(), own0 = ownLeadLines.size();
+                const int accepted0 = accepted;
+                readLine(k);
+                if (held.size() != held0 || ownLeadLines.size() != own0 || leads.size() != leads0.size() ||
+                    !std::equal(leads.begin(), leads.end(), leads0.begin(),
+                                [](const Lead& x, const Lead& y) { return x.rows == y.rows; })) {
+                    groups = groups0;
+                    leads = leads0;
+                    held.erase(held.begin() + static_cast<std::ptrdiff_t>(held0), held.end());
+                    ownLeadLines.resize(own0);
+                    accepted = accepted0;
+                    readDeferred();
+                    if (!enough())
+                        readLine(k);
+                }
+            }
+            if (!deferred.empty()) {
+                int most = 0;
+                for (const Lead& lead : leads)
+                    most = std::max(most, lead.rows);
+                if (most + static_cast<int>(held.size() + deferred.size()) >= 4)
+                    readDeferred();
+            }
             // The held reads first where they could bring a lead to four rows.
             if (!held.empty()) {
                 int most = 0;
@@ -1090,6 +1178,12 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 break;
             }
         }
+        // (the rows beside a single read below are read as any line)
+        if (!stopped && !overturned) {
+            readDeferred();
+            stopped = enough();
+        }
+        deferring = false;
         // A symbol that only one of the rows read (a short one, or one that the rows'
         // global threshold reads only here and there): the rows between them next to it,
         // then on a small image those within eight of it (where a small or blurred
