@@ -208,15 +208,15 @@ int CDtc_Datacode::Execute(CImage* image, const CTransformation* pose, int timeL
 namespace {
 
 // The larger module side from the symbol's outline and its size in modules:
-// the results give whole pixels, too coarse to name a module of 1.4 px. Falls
-// back to `whole` where the outline is not one quadrilateral or disagrees with it
-// by more than its rounding.
+// the results give whole pixels, too coarse to name a module of 1.4 px. 0 where
+// the symbol's size or outline is unknown (a QR Code read without its grid) or
+// disagrees with `whole` by more than its rounding.
 double outlineModule(const mv::Object& symbols, int rows, int cols, double whole)
 {
     mv::Tuple r, c;
     if (rows < 1 || cols < 1 || mv::get_contour_xld(symbols, &r, &c) != mv::H_MSG_TRUE || r.Length() < 4 ||
         c.Length() != r.Length())
-        return whole;
+        return 0;
     auto side = [&](std::size_t i) {
         const std::size_t j = (i + 1) % 4;
         return std::hypot(r.D(j) - r.D(i), c.D(j) - c.D(i));
@@ -225,7 +225,7 @@ double outlineModule(const mv::Object& symbols, int rows, int cols, double whole
     // which pair of sides runs along the columns: the pairing with the squarer modules
     const bool aAlongCols = std::abs(a / cols - b / rows) <= std::abs(a / rows - b / cols);
     const double m = aAlongCols ? std::max(a / cols, b / rows) : std::max(a / rows, b / cols);
-    return std::abs(m - whole) <= 0.5 ? m : whole;
+    return std::abs(m - whole) <= 0.5 ? m : 0;
 }
 
 } // namespace

@@ -45,7 +45,7 @@ public:
     {
         bool found = false;
         double module = 0;         // larger of the module width and height (PDF417: the width), pixels
-        double moduleMeasured = 0; // ... measured finer where the outline allows (Data Matrix, QR Code), else module
+        double moduleMeasured = 0; // ... to a fraction of a pixel where the outline allows, else 0
         double moduleMin = 0, moduleMax = 0; // the model's module size (PDF417: width) range
         double aspect = 0;         // PDF417: row height / module width
         double aspectMin = 0, aspectMax = 0; // PDF417: the model's module aspect range

@@ -270,7 +270,8 @@ QString CDataCodeDetectorInfo::readerNotice() const
                             "outside the range of %2 to %3 px (Modules page).")
                       : say("m_No code read with the set module size: the code in the region has modules of %1 px, "
                             "outside the range of %2 to %3 px (Modules page)."))
-                     .arg(p.moduleMeasured > 0 ? p.moduleMeasured : p.module, 0, 'f', 1)
+                     // whole pixels as the results give them, unless measured finer
+                     .arg(p.moduleMeasured > 0 ? p.moduleMeasured : p.module, 0, 'f', p.moduleMeasured > 0 ? 1 : 0)
                      .arg(p.moduleMin)
                      .arg(p.moduleMax);
     else if (p.found && pdf && (p.aspect < p.aspectMin || p.aspect > p.aspectMax))

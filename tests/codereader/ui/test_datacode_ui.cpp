@@ -241,7 +241,7 @@ TEST(DatacodeUi, PdfNoReadNamesItsModuleWidthOrRowHeight)
         {2, 6,
          QCoreApplication::translate(own, "m_No code read with the set module width: the code in the region has modules "
                                           "%1 px wide, outside the range of %2 to %3 px (Modules page).")
-             .arg(2.0, 0, 'f', 1)
+             .arg(2)
              .arg(3)
              .arg(15)},
     };
