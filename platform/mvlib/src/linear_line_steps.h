@@ -32,6 +32,9 @@ public:
     // lineStepSum of the line from (x0, y0) to (xEnd, yEnd) = (x0 + tdx[n - 1], y0 + tdy[n - 1]).
     long long sum(double x0, double y0, double xEnd, double yEnd, const double* tdx, const double* tdy, int n,
                   long long limit) const;
+    // Whether the lines are gathered pixel by pixel: a line of every other pixel then
+    // costs about half as much.
+    bool gathers() const { return m_gather; }
 
 private:
     const cv::Mat& m_grey;

@@ -77,17 +77,31 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     const double xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
     // The steps along a line, t (dx, dy), are the same for every line (in a buffer kept
     // per thread, bound once).
+    // Every other pixel's steps follow them (tdx2[j] = tdx[2 j]).
     thread_local std::vector<double> stepBuffer;
     std::vector<double>* steps = &stepBuffer;
-    if (steps->size() < 2 * static_cast<std::size_t>(std::max(n, 1)))
-        steps->resize(2 * static_cast<std::size_t>(std::max(n, 1)));
+    const int half = (n + 1) / 2;
+    const std::size_t stepsSize = 2 * static_cast<std::size_t>(std::max(n, 1) + std::max(half, 1));
+    if (steps->size() < stepsSize)
+        steps->resize(stepsSize);
     double* tdx = steps->data();
     double* tdy = tdx + std::max(n, 1);
+    double* tdx2 = tdy + std::max(n, 1);
+    double* tdy2 = tdx2 + std::max(half, 1);
     for (int t = 0; t < n; ++t) {
         tdx[t] = t * dx;
         tdy[t] = t * dy;
     }
+    for (int j = 0; j < half; ++j) {
+        tdx2[j] = tdx[2 * j];
+        tdy2[j] = tdy[2 * j];
+    }
     const LineSteps lineSteps(grey, dx, dy, simd_level());
+    // A step between two pixels is at most the steps between them: every other pixel's
+    // steps never sum to more than the line's, and where they reach a limit, so does the
+    // line, for half the gathers. Taken first where the middle line's every other pixel
+    // keeps most of its steps (bars wider than two pixels).
+    bool sparse = false;
     // The line at offset v: its whole sum of steps over n - 1 (or a partial one at or past
     // limit) where it lies inside the image and in the mask all along; else -1 and its
     // mean in *mean.
@@ -107,6 +121,12 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
                     for (int t = 0; t < n && all; ++t)
                         all = k0[static_cast<std::size_t>(static_cast<int>(y0 + tdy[t])) * kStep +
                                  static_cast<std::size_t>(static_cast<int>(x0 + tdx[t]))] != 0;
+                }
+                if (all && sparse) {
+                    const long long part = lineSteps.sum(x0, y0, x0 + tdx2[half - 1], y0 + tdy2[half - 1], tdx2, tdy2,
+                                                         half, limit);
+                    if (part >= limit)
+                        return part;
                 }
                 if (all)
                     return lineSteps.sum(x0, y0, xb, yb, tdx, tdy, n, limit);
@@ -140,8 +160,15 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     // the image passes where its sum reaches the least whole sum whose mean passes.
     const std::size_t mid = count / 2;
     double ref = 0;
-    if (const long long whole = sumAt(offs[mid], LLONG_MAX, &ref); whole >= 0)
+    if (const long long whole = sumAt(offs[mid], LLONG_MAX, &ref); whole >= 0) {
         ref = static_cast<double>(whole) / (n - 1);
+        if (lineSteps.gathers() && n > 2) {
+            const double x0 = cx - halfLen * dx + offs[mid] * px, y0 = cy - halfLen * dy + offs[mid] * py;
+            const long long every2 = lineSteps.sum(x0, y0, x0 + tdx2[half - 1], y0 + tdy2[half - 1], tdx2, tdy2, half,
+                                                   LLONG_MAX);
+            sparse = 5 * every2 >= 3 * whole;
+        }
+    }
     const double above = 0.4 * ref;
     const long long limit = n > 1 ? stepLimit(above, n) : LLONG_MAX;
     const auto passes = [&](double v) {
