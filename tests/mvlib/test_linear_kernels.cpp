@@ -285,6 +285,74 @@ TEST(LinearLineSteps, EveryLevelGivesTheSumPerPixel)
             }
 }
 
+TEST(LinearLineSteps, ReachingCountsTheLinesThatPassInARow)
+{
+    // Bars in a band of rows on a faint ground: parallel lines a pixel apart across them
+    // pass inside the band, fall short beyond it or leave the image. Narrow bars (every
+    // other pixel misses steps) and wide ones, each line told first from every other
+    // pixel or not: the count and the stop agree with sums pixel by pixel at every level.
+    for (const int width : {1, 3}) {
+        cv::Mat img(90, 400, CV_8UC1);
+        cv::RNG rng(31);
+        rng.fill(img, cv::RNG::UNIFORM, 100, 108);
+        for (int y = 25; y < 65; ++y)
+            for (int x = 0; x < img.cols; ++x)
+                if ((x / width) % 3 == 0)
+                    img.at<std::uint8_t>(y, x) = 20;
+        for (const double a : {0.0, 2.0, 10.0, -17.0, 25.0, 170.0, 200.0}) {
+            const double dx = std::cos(a * CV_PI / 180), dy = std::sin(a * CV_PI / 180), px = -dy, py = dx;
+            const int n = 150, half = (n + 1) / 2;
+            std::vector<double> tdx(n), tdy(n), tdx2(half), tdy2(half), offs;
+            for (int t = 0; t < n; ++t) {
+                tdx[static_cast<std::size_t>(t)] = t * dx;
+                tdy[static_cast<std::size_t>(t)] = t * dy;
+            }
+            for (int j = 0; j < half; ++j) {
+                tdx2[static_cast<std::size_t>(j)] = tdx[static_cast<std::size_t>(2 * j)];
+                tdy2[static_cast<std::size_t>(j)] = tdy[static_cast<std::size_t>(2 * j)];
+            }
+            for (double v = -60.3; v <= 60; v += 1.0)
+                offs.push_back(v);
+            const double ax = 200 - 75 * dx, ay = 45 - 75 * dy, xMax = img.cols - 1.001, yMax = img.rows - 1.001;
+            const long mid = static_cast<long>(offs.size() / 2);
+            const auto inside = [&](long i, double* x0, double* y0) {
+                *x0 = ax + offs[static_cast<std::size_t>(i)] * px;
+                *y0 = ay + offs[static_cast<std::size_t>(i)] * py;
+                const double xb = *x0 + tdx.back(), yb = *y0 + tdy.back();
+                return std::min(*x0, xb) >= 0 && std::min(*y0, yb) >= 0 && std::max(*x0, xb) <= xMax &&
+                       std::max(*y0, yb) <= yMax;
+            };
+            double x0 = 0, y0 = 0;
+            ASSERT_TRUE(inside(mid, &x0, &y0)) << a << " deg";
+            const long long limit =
+                mv::linear::scan::stepLimit(0.4 * static_cast<double>(plainSteps(img, x0, y0, tdx, tdy)) / (n - 1), n);
+            for (const int dir : {-1, 1}) {
+                const long from = mid + dir;
+                const int lines = dir < 0 ? static_cast<int>(from) + 1 : static_cast<int>(offs.size() - from);
+                int want = 0;
+                bool wantFailed = false;
+                for (long i = from; want < lines; i += dir, ++want)
+                    if (!inside(i, &x0, &y0) || plainSteps(img, x0, y0, tdx, tdy) < limit) {
+                        wantFailed = inside(i, &x0, &y0);
+                        break;
+                    }
+                for (mv::SimdLevel level : levels()) {
+                    const mv::linear::scan::LineSteps steps(img, dx, dy, level);
+                    for (const int every : {0, half}) {
+                        bool failed = !wantFailed;
+                        EXPECT_EQ(steps.reaching(ax, ay, px, py, offs.data(), from, dir, lines, tdx.data(), tdy.data(),
+                                                  n, tdx2.data(), tdy2.data(), every, limit, xMax, yMax, &failed),
+                                  want)
+                            << "bars " << width << ", " << a << " deg, way " << dir << ", level "
+                            << static_cast<int>(level) << ", every other " << every;
+                        EXPECT_EQ(failed, wantFailed) << "bars " << width << ", " << a << " deg, way " << dir;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(LinearLineSteps, LimitIsTheLeastSumWhoseMeanPasses)
 {
     // Means on whole sums and between them, none and every mean, lines of two pixels on.

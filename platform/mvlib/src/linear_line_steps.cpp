@@ -60,8 +60,8 @@ MV_TARGET_AVX2 inline __m128i eightPixels(const std::uint8_t* g, __m256d vx0, __
 // time by gathers of the four bytes from each on (the caller makes sure the last of them
 // lies inside the buffer), until it reaches limit: then that partial sum. The same
 // offsets as offsetsAvx2's.
-MV_TARGET_AVX2 long long gatherSteps(const std::uint8_t* g, double x0, double y0, const double* tdx, const double* tdy,
-                                     int n, int step, long long limit)
+MV_TARGET_AVX2 inline long long gatherSteps(const std::uint8_t* g, double x0, double y0, const double* tdx,
+                                            const double* tdy, int n, int step, long long limit)
 {
     const __m256d vx0 = _mm256_set1_pd(x0), vy0 = _mm256_set1_pd(y0);
     const __m128i vstep = _mm_set1_epi32(step);
@@ -100,7 +100,7 @@ MV_TARGET_AVX2 long long gatherSteps(const std::uint8_t* g, double x0, double y0
 
 // x and y move monotonically along a line: no pixel lies beyond its ends' lowest row and
 // rightmost column, whose last word gathered must lie inside the buffer.
-bool gatherFits(const cv::Mat& grey, double xa, double ya, double xb, double yb)
+inline bool gatherFits(const cv::Mat& grey, double xa, double ya, double xb, double yb)
 {
     const std::size_t last =
         static_cast<std::size_t>(std::max(static_cast<int>(ya), static_cast<int>(yb))) * grey.step[0] +
@@ -310,6 +310,66 @@ long long LineSteps::sum(double x0, double y0, double xEnd, double yEnd, const d
         return gatherSteps(m_grey.data, x0, y0, tdx, tdy, n, static_cast<int>(m_grey.step[0]), limit);
 #endif
     return stepSum(m_grey, x0, y0, tdx, tdy, n, limit, m_level);
+}
+
+#ifdef MV_HAVE_X86_KERNELS
+namespace {
+
+// LineSteps::reaching of gathered lines, the gathers inline.
+MV_TARGET_AVX2 int reachingAvx2(const cv::Mat& grey, double ax, double ay, double px, double py, const double* offs,
+                                long from, int dir, int lines, const double* tdx, const double* tdy, int n,
+                                const double* tdx2, const double* tdy2, int half, long long limit, double xMax,
+                                double yMax, bool* failed)
+{
+    const std::uint8_t* g = grey.data;
+    const int step = static_cast<int>(grey.step[0]);
+    int count = 0;
+    for (long i = from; count < lines; i += dir) {
+        const double x0 = ax + offs[i] * px, y0 = ay + offs[i] * py;
+        const double xb = x0 + tdx[n - 1], yb = y0 + tdy[n - 1];
+        if (!(std::min(x0, xb) >= 0 && std::min(y0, yb) >= 0 && std::max(x0, xb) <= xMax && std::max(y0, yb) <= yMax) ||
+            !gatherFits(grey, x0, y0, xb, yb))
+            return count;
+        // (every other pixel lies between the line's ends: inside the buffer as they are)
+        if (half <= 0 || gatherSteps(g, x0, y0, tdx2, tdy2, half, step, limit) < limit) {
+            if (gatherSteps(g, x0, y0, tdx, tdy, n, step, limit) < limit) {
+                *failed = true;
+                return count;
+            }
+        }
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+#endif
+
+int LineSteps::reaching(double ax, double ay, double px, double py, const double* offs, long from, int dir, int lines,
+                        const double* tdx, const double* tdy, int n, const double* tdx2, const double* tdy2, int half,
+                        long long limit, double xMax, double yMax, bool* failed) const
+{
+    *failed = false;
+#ifdef MV_HAVE_X86_KERNELS
+    if (m_gather)
+        return reachingAvx2(m_grey, ax, ay, px, py, offs, from, dir, lines, tdx, tdy, n, tdx2, tdy2, half, limit, xMax,
+                            yMax, failed);
+#endif
+    int count = 0;
+    for (long i = from; count < lines; i += dir) {
+        const double x0 = ax + offs[i] * px, y0 = ay + offs[i] * py;
+        const double xb = x0 + tdx[n - 1], yb = y0 + tdy[n - 1];
+        if (!(std::min(x0, xb) >= 0 && std::min(y0, yb) >= 0 && std::max(x0, xb) <= xMax && std::max(y0, yb) <= yMax))
+            return count;
+        if (half <= 0 || sum(x0, y0, x0 + tdx2[half - 1], y0 + tdy2[half - 1], tdx2, tdy2, half, limit) < limit) {
+            if (sum(x0, y0, xb, yb, tdx, tdy, n, limit) < limit) {
+                *failed = true;
+                return count;
+            }
+        }
+        ++count;
+    }
+    return count;
 }
 
 long long lineStepSum(const cv::Mat& grey, double x0, double y0, double dx, double dy, const double* tdx,

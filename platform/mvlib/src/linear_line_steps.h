@@ -35,6 +35,15 @@ public:
     // Whether the lines are gathered pixel by pixel: a line of every other pixel then
     // costs about half as much.
     bool gathers() const { return m_gather; }
+    // Of the lines i = from, from + dir, ... (at most `lines` of them), from
+    // (ax + offs[i] px, ay + offs[i] py) over the n pixels tdx, tdy: how many in a row lie
+    // inside 0..xMax, 0..yMax at both ends and have steps that reach limit, each told
+    // first from its pixels tdx2[j] = tdx[2 j], tdy2 alike, where half (their count) is
+    // more than nought (a step between two pixels is at most the steps between them).
+    // *failed: whether the line after them lies inside and falls short.
+    int reaching(double ax, double ay, double px, double py, const double* offs, long from, int dir, int lines,
+                 const double* tdx, const double* tdy, int n, const double* tdx2, const double* tdy2, int half,
+                 long long limit, double xMax, double yMax, bool* failed) const;
 
 private:
     const cv::Mat& m_grey;

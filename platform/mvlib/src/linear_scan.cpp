@@ -102,11 +102,12 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     // line, for half the gathers. Taken first where the middle line's every other pixel
     // keeps most of its steps (bars wider than two pixels).
     bool sparse = false;
+    const double ax = cx - halfLen * dx, ay = cy - halfLen * dy; // the line at offset nought
     // The line at offset v: its whole sum of steps over n - 1 (or a partial one at or past
     // limit) where it lies inside the image and in the mask all along; else -1 and its
     // mean in *mean.
     auto sumAt = [&](double v, long long limit, double* mean) -> long long {
-        const double x0 = cx - halfLen * dx + v * px, y0 = cy - halfLen * dy + v * py;
+        const double x0 = ax + v * px, y0 = ay + v * py;
         if (n > 1) {
             // x0 + t dx is monotonic in t in floating point as well: a line whose ends lie
             // inside the image lies inside all along, and needs no test per pixel; one
@@ -163,7 +164,7 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     if (const long long whole = sumAt(offs[mid], LLONG_MAX, &ref); whole >= 0) {
         ref = static_cast<double>(whole) / (n - 1);
         if (lineSteps.gathers() && n > 2) {
-            const double x0 = cx - halfLen * dx + offs[mid] * px, y0 = cy - halfLen * dy + offs[mid] * py;
+            const double x0 = ax + offs[mid] * px, y0 = ay + offs[mid] * py;
             const long long every2 = lineSteps.sum(x0, y0, x0 + tdx2[half - 1], y0 + tdy2[half - 1], tdx2, tdy2, half,
                                                    LLONG_MAX);
             sparse = 5 * every2 >= 3 * whole;
@@ -177,10 +178,32 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
         return sum >= 0 ? sum >= limit : mean > above;
     };
     std::size_t lo = mid, hi = mid;
-    while (lo > 0 && passes(offs[lo - 1]))
-        --lo;
-    while (hi + 1 < count && passes(offs[hi + 1]))
-        ++hi;
+    if (!hasKnown && n > 1) {
+        // The lines inside the image a run at a time, each other one as above.
+        const int every = sparse ? half : 0;
+        bool failed = false;
+        while (lo > 0) {
+            lo -= static_cast<std::size_t>(lineSteps.reaching(ax, ay, px, py, offs, static_cast<long>(lo) - 1, -1,
+                                                              static_cast<int>(lo), tdx, tdy, n, tdx2, tdy2, every,
+                                                              limit, xMax, yMax, &failed));
+            if (failed || lo == 0 || !passes(offs[lo - 1]))
+                break;
+            --lo;
+        }
+        while (hi + 1 < count) {
+            hi += static_cast<std::size_t>(lineSteps.reaching(ax, ay, px, py, offs, static_cast<long>(hi) + 1, 1,
+                                                              static_cast<int>(count - hi - 1), tdx, tdy, n, tdx2,
+                                                              tdy2, every, limit, xMax, yMax, &failed));
+            if (failed || hi + 1 == count || !passes(offs[hi + 1]))
+                break;
+            ++hi;
+        }
+    } else {
+        while (lo > 0 && passes(offs[lo - 1]))
+            --lo;
+        while (hi + 1 < count && passes(offs[hi + 1]))
+            ++hi;
+    }
     *vLo = offs[lo] - 0.5;
     *vHi = offs[hi] + 0.5;
 }
