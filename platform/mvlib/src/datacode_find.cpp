@@ -60,9 +60,9 @@ constexpr double kTurnedAlone = 10;
 // takes it for bars: a linear code's photo measured 0.3 to 0.75, windows that held a QR
 // Code among a label's bars and text at most 0.2.
 constexpr double kBarsCoherence = 0.3;
-// The looks of readWindow beside the window as it is: rectified from the outline of
-// either polarity, turned, mirrored.
-constexpr int kRectifiedLook = 1, kTurnedLook = 4, kMirroredLook = 8, kEveryLook = 15;
+// The looks of readWindow beside the window as it is: rectified from the outline and
+// turned, each for either polarity (shifted by the pass), mirrored.
+constexpr int kRectifiedLook = 1, kTurnedLook = 4, kMirroredLook = 16, kEveryLook = 31;
 
 // The Otsu threshold of a window, from every second row and column. Four counts
 // side by side: a stretch of one grey value waits on no count it just raised.
@@ -541,6 +541,7 @@ private:
     bool hasSigns(Window& w);
     int guardsIn(Window& w);
     bool formatBeside(Window& w);
+    int formatlessLooks(Window& w, bool outlineTried);
     bool readModel1At(Symbol& s) const;
     // QR Code model 1 only: the library, which reads model 2 alone, is not asked.
     bool ownQrOnly() const { return q.kind == Kind::QR && !q.modelTwo; }
@@ -627,6 +628,30 @@ bool SymbolSearch::formatBeside(Window& w)
         w.formatShown = tripleShowsFormat(grey(w.box), w.rowSigns, w.colSigns, kFormatErrors, true);
     }
     return w.formatShown == 1;
+}
+
+// The looks a QR Code window without format information beside a triple gets (see
+// secondLooks): rectified where the outline of a polarity keeps off the window's edges
+// (outlineTried: only an outline already sought counts), turned where the window is turned
+// far. A window over half the frame gets them dark on light only, and no model 1 grid: light
+// on dark, it is the hull of the frame's clutter on its dark ground (bars' spaces and text
+// show light position patterns), whose views read nothing on the QR Code photos, scenes and
+// labels measured and cost up to twice the library's read of the frame.
+int SymbolSearch::formatlessLooks(Window& w, bool outlineTried)
+{
+    const int passes = frameWide(w) ? 1 : 2;
+    int looks = 0, turnable = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!allowed(pass))
+            continue;
+        turnable |= kTurnedLook << pass;
+        const bool found = outlineTried ? w.outlineTried[pass] && w.outlineFound[pass] : outline(w, pass);
+        if (found && clearOfEdges(w, pass))
+            looks |= kRectifiedLook << pass;
+    }
+    if (turnable != 0 && turnedByEdges(grey(w.box), kTurnedAlone, &w.turned))
+        looks |= turnable;
+    return looks;
 }
 
 bool SymbolSearch::duplicate(const Symbol& s) const
@@ -893,7 +918,7 @@ void SymbolSearch::readMirroredQr(const cv::Mat& win, std::size_t left, std::vec
 // libdmtx for a Data Matrix.
 // allowDmtx: libdmtx may read the window; deferDmtx: only for a symbol that
 // zxing-cpp read without a grid (the caller tries libdmtx last); looks: those
-// besides the window as it is (kRectifiedLook << pass, kTurnedLook, kMirroredLook).
+// besides the window as it is (kRectifiedLook << pass, kTurnedLook << pass, kMirroredLook).
 void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int looks)
 {
     const cv::Mat win = grey(w.box);
@@ -916,8 +941,8 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
     // whose outline tells nothing of a symbol in it.)
     // Both polarities of the same pixels read one turned copy; the last to read it may
     // spend it (a Data Matrix window's look with gaps closed closes the same view).
-    for (int pass = 0; pass < 2 && here.empty() && (looks & kTurnedLook); ++pass)
-        if (allowed(pass) && !darkGroundHull(w, pass) &&
+    for (int pass = 0; pass < 2 && here.empty(); ++pass)
+        if (allowed(pass) && (looks & kTurnedLook << pass) && !darkGroundHull(w, pass) &&
             !(q.kind == Kind::PDF417 && w.outlineFound[pass] &&
               clearOfEdges(w, pass, 5.0 * w.box.area() < 3.0 * static_cast<double>(grey.total()))) &&
             !bareHull(w, pass) && turnedMayShow(w, pixels(w, pass)))
@@ -1508,13 +1533,7 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
         // its outline keeps off the window's edges (a hull of clutter runs into them), and
         // turned where it is turned far (the library reads a symbol turned a little as it
         // is), nothing more.
-        int looks = kEveryLook;
-        if (q.kind == Kind::QR && !formatBeside(window)) {
-            looks = turnedByEdges(grey(w), kTurnedAlone, &window.turned) ? kTurnedLook : 0;
-            for (int pass = 0; pass < 2; ++pass)
-                if (window.outlineTried[pass] && window.outlineFound[pass] && clearOfEdges(window, pass))
-                    looks |= kRectifiedLook << pass;
-        }
+        const int looks = q.kind == Kind::QR && !formatBeside(window) ? formatlessLooks(window, true) : kEveryLook;
         const std::size_t before = out->size();
         if (q.kind == Kind::DataMatrix) {
             readOwnGrid(window);
@@ -1524,8 +1543,9 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
         readWindow(window, true, true, looks);
         if (out->size() > before || late())
             continue;
+        // Nor is a model 1 grid sought on the hull of the frame's clutter (see formatlessLooks).
         if (looks != kEveryLook) {
-            if (q.modelOne && !late())
+            if (q.modelOne && !late() && !frameWide(window))
                 readQrModel1(window);
             continue;
         }
@@ -1746,13 +1766,7 @@ bool SymbolSearch::run()
             // Without format information beside a triple, the frame gets the looks any such
             // window gets (see secondLooks): its mirror image and a rectified view of the
             // hull of its clutter read nothing on the photos, scenes and labels measured.
-            int looks = kEveryLook;
-            if (q.kind == Kind::QR && !formatBeside(whole)) {
-                looks = turnedByEdges(grey, kTurnedAlone, &whole.turned) ? kTurnedLook : 0;
-                for (int pass = 0; pass < 2; ++pass)
-                    if (allowed(pass) && outline(whole, pass) && clearOfEdges(whole, pass))
-                        looks |= kRectifiedLook << pass;
-            }
+            const int looks = q.kind == Kind::QR && !formatBeside(whole) ? formatlessLooks(whole, false) : kEveryLook;
             readWindow(whole, q.effort >= 2, false, looks);
         } else if (!bars && dense && q.mirroredYes) {
             std::vector<Symbol> here;
