@@ -68,6 +68,11 @@ struct Workspace {
     int *rowMin = nullptr, *rowMax = nullptr;
     std::uint32_t* seedAt = nullptr; // of onCount
     char* smoothing = nullptr;       // the smoothing's scratch (smoothedCellRows)
+    // A bucket's keys (sortedBin): on the block past the seeds where they fit, whose
+    // pages the localisation has mostly touched already; the vector's growth took fresh
+    // heap pages of a first read.
+    std::uint64_t* keyRoom = nullptr;
+    std::size_t keyRoomSize = 0;
     std::vector<std::uint64_t> binKeys;
     std::uint32_t *binStart = nullptr, *binAt = nullptr; // of kMaxBins + 1
     std::vector<cv::Point2f> pts, cells;
@@ -155,6 +160,8 @@ void placeMembers(Workspace& ws)
     ws.members = carve.take<int>(on);
     ws.memberCell = carve.take<int>(on);
     ws.seedAt = carve.take<std::uint32_t>(on);
+    ws.keyRoom = reinterpret_cast<std::uint64_t*>(carve.at());
+    ws.keyRoomSize = carve.left() / sizeof(std::uint64_t);
 }
 
 #if MV_HAVE_X86_KERNELS
@@ -443,18 +450,22 @@ void sortedBin(int b, Workspace& ws, std::uint64_t** first, std::uint64_t** last
     const std::uint32_t* end = ws.seedAt + ws.binStart[static_cast<std::size_t>(b) + 1];
     const int* label = ws.label;
     const float* onE = ws.onE;
-    std::vector<std::uint64_t>& keys = ws.binKeys;
-    keys.clear();
+    const std::size_t most = static_cast<std::size_t>(end - begin);
+    std::uint64_t* k0 = ws.keyRoom;
+    if (most > ws.keyRoomSize) {
+        if (ws.binKeys.size() < most)
+            ws.binKeys.resize(most);
+        k0 = ws.binKeys.data();
+    }
+    std::uint64_t* k1 = k0;
     for (const std::uint32_t* p = begin; p < end; ++p) {
         const int l = label[*p];
         if (l < -1) { // free
             std::uint32_t bits;
             std::memcpy(&bits, &onE[-2 - l], sizeof bits);
-            keys.push_back(static_cast<std::uint64_t>(~bits) << 32 | *p);
+            *k1++ = static_cast<std::uint64_t>(~bits) << 32 | *p;
         }
     }
-    std::uint64_t* k0 = keys.data();
-    std::uint64_t* k1 = k0 + keys.size();
     if (k1 - k0 > 32) {
         std::sort(k0, k1);
     } else {
