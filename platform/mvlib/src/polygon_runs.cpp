@@ -13,19 +13,29 @@ namespace {
 
 // The spans each row collects: at most one from each outline segment (a segment's
 // pixels in one row are consecutive) and one from the fill.
+// (in a buffer kept per thread: a span is written before it is read, only the counts
+// start at nought)
 struct Spans {
-    Spans(int rows, int perRow)
-        : per(perRow), lo(static_cast<std::size_t>(rows) * perRow), hi(lo.size()), count(static_cast<std::size_t>(rows), 0)
+    Spans(int rows, int perRow) : per(perRow)
     {
+        thread_local std::vector<int> buffer;
+        const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(perRow);
+        std::vector<int>& b = buffer;
+        if (b.size() < 2 * cells + static_cast<std::size_t>(rows))
+            b.resize(2 * cells + static_cast<std::size_t>(rows));
+        lo = b.data();
+        hi = lo + cells;
+        count = hi + cells;
+        std::fill_n(count, rows, 0);
     }
     void add(int y, int a, int b)
     {
-        const std::size_t at = static_cast<std::size_t>(y) * per + count[static_cast<std::size_t>(y)]++;
+        const std::size_t at = static_cast<std::size_t>(y) * per + count[y]++;
         lo[at] = a;
         hi[at] = b;
     }
     int per;
-    std::vector<int> lo, hi, count;
+    int *lo, *hi, *count;
 };
 
 // The 8-connected segment from a to b, walked from its left end (from a where
@@ -186,21 +196,20 @@ void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vecto
     runs->reserve(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const std::size_t base = static_cast<std::size_t>(y) * s.per;
-        int* lo = &s.lo[base];
-        int* hi = &s.hi[base];
-        const int m = s.count[static_cast<std::size_t>(y)];
-        // Mostly every span overlaps or touches the widest (the fill's): one run then.
+        int* lo = s.lo + base;
+        int* hi = s.hi + base;
+        const int m = s.count[y];
+        // Mostly every span overlaps or touches the last (the fill's, where the row has
+        // one): their union is one run then, whatever the order.
         if (m > 0) {
-            int w = 0, first = lo[0], last = hi[0];
-            for (int i = 1; i < m; ++i) {
-                if (hi[i] - lo[i] > hi[w] - lo[w])
-                    w = i;
+            const int refLo = lo[m - 1], refHi = hi[m - 1];
+            int first = refLo, last = refHi;
+            bool one = true;
+            for (int i = 0; i + 1 < m; ++i) {
                 first = std::min(first, lo[i]);
                 last = std::max(last, hi[i]);
+                one &= lo[i] <= refHi + 1 && hi[i] >= refLo - 1;
             }
-            bool one = true;
-            for (int i = 0; i < m && one; ++i)
-                one = lo[i] <= hi[w] + 1 && hi[i] >= lo[w] - 1;
             if (one) {
                 runs->push_back({y, first, last});
                 continue;
