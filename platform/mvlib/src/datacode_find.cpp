@@ -849,7 +849,10 @@ void SymbolSearch::firstLook(Window& w, std::vector<Symbol>* here) const
             here->push_back(std::move(s));
             continue;
         }
-        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind) && !clutterHull(w, pass))
+        // A PDF417 outline that runs past the window closed a structure the window cuts off:
+        // its upright view is refused as the second looks refuse it.
+        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind) && !clutterHull(w, pass) &&
+            (q.kind != Kind::PDF417 || inWindow(w, pass)))
             rectified(w, pass, here);
         else
             plain(w, pass, here);
