@@ -69,7 +69,7 @@ struct Workspace {
     std::uint32_t* seedAt = nullptr; // of onCount
     char* smoothing = nullptr;       // the smoothing's scratch (smoothedCellRows)
     // A bucket's keys (sortedBin): on the block past the seeds where they fit, whose
-    // pages the localisation has mostly touched already; the vector's growth took fresh
+    // huge page the localisation has touched already; the vector's growth took fresh
     // heap pages of a first read.
     std::uint64_t* keyRoom = nullptr;
     std::size_t keyRoomSize = 0;
@@ -160,8 +160,13 @@ void placeMembers(Workspace& ws)
     ws.members = carve.take<int>(on);
     ws.memberCell = carve.take<int>(on);
     ws.seedAt = carve.take<std::uint32_t>(on);
+    // The keys no further than the 2 MB page the seeds end in: another would be cleared
+    // whole for them.
+    constexpr std::size_t kPage = std::size_t{2} << 20;
+    const std::size_t used = static_cast<std::size_t>(carve.at() - ws.block.data());
+    const std::size_t room = std::min(carve.left(), (used + kPage - 1) / kPage * kPage - used);
     ws.keyRoom = reinterpret_cast<std::uint64_t*>(carve.at());
-    ws.keyRoomSize = carve.left() / sizeof(std::uint64_t);
+    ws.keyRoomSize = room / sizeof(std::uint64_t);
 }
 
 #if MV_HAVE_X86_KERNELS

@@ -39,6 +39,7 @@ public:
     // At least bytes, aligned to 64; the contents are not kept when the block grows.
     // The bytes mapped: at least those asked for, a whole number of pages.
     std::size_t size() const { return size_; }
+    char* data() const { return static_cast<char*>(base_); }
 
     void* reserve(std::size_t bytes)
     {
