@@ -34,6 +34,13 @@ constexpr double kFinderSides = 1.9;
 // bits of its two format copies that may differ from a valid word.
 constexpr std::size_t kTriplesTested = 512;
 constexpr int kFormatErrors = 4;
+// Of those, the triples most like a symbol's corner (tripleShape) whose format is read
+// where up to kFormatErrors bits may differ: that many bits pass by chance beside a few
+// triples of bars or text in a thousand, and a frame of bars shows hundreds of triples
+// (a photo of a linear code passed with its 75th of 469). On the QR Code photos, scenes
+// and labels measured, the triples that passed ranked 23rd at most, bar one whose window
+// read nothing more for it.
+constexpr std::size_t kTriplesMeasured = 64;
 // Triples of the light-on-dark patterns past the first scan's that are measured, and the
 // bits their format's two copies together, and the corner's alone, may differ from a
 // valid word (text beside a triple of letters passes four in the corner's copy by chance
@@ -345,16 +352,41 @@ bool formatShown(const cv::Mat& win, const std::vector<cv::Point3d>& finders, st
     return false;
 }
 
+// How far three position patterns (the corner's first) are from a symbol's corner: the
+// cosine of the angle at the corner, plus the logarithms of the ratio of the two arms and
+// of the largest module to the smallest; 0 for an upright square symbol's.
+double tripleShape(const std::vector<cv::Point3d>& finders, const std::array<int, 3>& t)
+{
+    const cv::Point3d& a = finders[static_cast<std::size_t>(t[0])];
+    const cv::Point3d& b = finders[static_cast<std::size_t>(t[1])];
+    const cv::Point3d& c = finders[static_cast<std::size_t>(t[2])];
+    const cv::Point2d u(b.x - a.x, b.y - a.y), v(c.x - a.x, c.y - a.y);
+    const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
+    return std::fabs(u.dot(v)) / (lu * lv) + std::fabs(std::log(lu / lv)) +
+           std::log(std::max({a.z, b.z, c.z}) / std::min({a.z, b.z, c.z}));
+}
+
 // Whether some triple of QR Code position patterns among a window's row and column
 // signs shows format information beside it (formatShown, with at most `errors` wrong
 // bits). cutShows: a list of triples cut short counts as shown, without measuring.
+// measured: only that many triples, those most like a symbol's corner, are read.
 bool tripleShowsFormat(const cv::Mat& win, const std::vector<LineSign>& rows, const std::vector<LineSign>& cols,
-                       int errors, bool cutShows = false)
+                       int errors, bool cutShows = false, std::size_t measured = kTriplesTested)
 {
     std::vector<cv::Point3d> finders;
     std::vector<std::array<int, 3>> triples;
     if (!finderTriples(rows, cols, kTriplesTested, &finders, &triples) && cutShows)
         return true;
+    if (triples.size() > measured) {
+        std::vector<std::pair<double, std::size_t>> shapes(triples.size());
+        for (std::size_t i = 0; i < triples.size(); ++i)
+            shapes[i] = {tripleShape(finders, triples[i]), i};
+        std::partial_sort(shapes.begin(), shapes.begin() + static_cast<std::ptrdiff_t>(measured), shapes.end());
+        std::vector<std::array<int, 3>> best(measured);
+        for (std::size_t i = 0; i < measured; ++i)
+            best[i] = triples[shapes[i].second];
+        triples = std::move(best);
+    }
     std::vector<double> levels(finders.size(), -2);
     return std::any_of(triples.begin(), triples.end(),
                        [&](const std::array<int, 3>& t) { return formatShown(win, finders, levels, t, errors); });
@@ -625,7 +657,7 @@ bool SymbolSearch::formatBeside(Window& w)
 {
     if (w.formatShown < 0) {
         hasSigns(w);
-        w.formatShown = tripleShowsFormat(grey(w.box), w.rowSigns, w.colSigns, kFormatErrors, true);
+        w.formatShown = tripleShowsFormat(grey(w.box), w.rowSigns, w.colSigns, kFormatErrors, true, kTriplesMeasured);
     }
     return w.formatShown == 1;
 }
@@ -1633,7 +1665,7 @@ bool SymbolSearch::inverseMayHold()
         rows = &lineBuffers.rowSigns;
         cols = &lineBuffers.colSigns;
     }
-    if (tripleShowsFormat(grey, *rows, *cols, kFormatErrors))
+    if (tripleShowsFormat(grey, *rows, *cols, kFormatErrors, false, kTriplesMeasured))
         return true;
     if (pastRows.empty())
         return false;
@@ -1752,7 +1784,8 @@ bool SymbolSearch::run()
         if (q.kind == Kind::QR && !hasSigns(whole) && typicalRange > kNoiseRangeMax) {
             const int signs = coarseSigns(grey, q.kind, signBand(kNoiseRangeMax), std::min(3, q.positionPatternMin),
                                           lineBuffers);
-            if (signs > 0 && tripleShowsFormat(grey, lineBuffers.rowSigns, lineBuffers.colSigns, kFormatErrors)) {
+            if (signs > 0 &&
+                tripleShowsFormat(grey, lineBuffers.rowSigns, lineBuffers.colSigns, kFormatErrors, false, kTriplesMeasured)) {
                 whole.signs = signs;
                 whole.rowSigns = lineBuffers.rowSigns;
                 whole.colSigns = lineBuffers.colSigns;
