@@ -357,6 +357,120 @@ void areaTaps(int ssize, int dsize, double scale, std::vector<AreaTap>& taps)
     }
 }
 
+#ifdef MV_HAVE_X86_KERNELS
+// shrinkByArea's loop eight source rows at a time, one in each lane of a 256-bit float:
+// each lane takes the same steps in the same order as the four-row loop (a product, then
+// a sum: no fused step), so the pixels come out the same at about half the steps per tap.
+MV_TARGET_AVX2 void shrinkEightRowsAvx2(const cv::Mat& src, const std::vector<AreaTap>& xtaps,
+                                        const std::vector<AreaTap>& ytaps, cv::Mat& dst)
+{
+    const int dw = dst.cols;
+    const int groups = (src.rows + 7) / 8;
+    thread_local std::vector<float> lanesBuffer, interBuffer, rowSumsBuffer, sumsBuffer;
+    lanesBuffer.resize(8 * static_cast<std::size_t>(src.cols));
+    interBuffer.resize(8 * static_cast<std::size_t>(dw));
+    rowSumsBuffer.resize(8 * static_cast<std::size_t>(dw));
+    sumsBuffer.resize(dw);
+    float* const lanes = lanesBuffer.data();
+    float* const side = interBuffer.data();
+    float* const rowSums = rowSumsBuffer.data();
+    float* const sums = sumsBuffer.data();
+    auto write = [&](int dy) {
+        std::uint8_t* d = dst.ptr<std::uint8_t>(dy);
+        int dx = 0;
+        for (; dx + 4 <= dw; dx += 4) {
+            const __m128i v = _mm_cvtps_epi32(_mm_loadu_ps(sums + dx)); // to nearest, ties to even
+            const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128()));
+            std::memcpy(d + dx, &packed, 4);
+        }
+        for (; dx < dw; ++dx)
+            d[dx] = cv::saturate_cast<std::uint8_t>(sums[dx]);
+    };
+    int prev = ytaps.front().to;
+    std::fill(sums, sums + dw, 0.f);
+    std::size_t tap = 0;
+    for (int g = 0; g < groups; ++g) {
+        const std::uint8_t* r[8];
+        for (int i = 0; i < 8; ++i)
+            r[i] = src.ptr<std::uint8_t>(std::min(8 * g + i, src.rows - 1));
+        int x = 0;
+        // Sixteen columns of the eight rows: bytes interleaved until each column's eight
+        // pixels lie side by side, then widened to floats.
+        for (; x + 16 <= src.cols; x += 16) {
+            __m128i v[8];
+            for (int i = 0; i < 8; ++i)
+                v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[i] + x));
+            const __m128i a0 = _mm_unpacklo_epi8(v[0], v[1]), a1 = _mm_unpackhi_epi8(v[0], v[1]);
+            const __m128i b0 = _mm_unpacklo_epi8(v[2], v[3]), b1 = _mm_unpackhi_epi8(v[2], v[3]);
+            const __m128i c0 = _mm_unpacklo_epi8(v[4], v[5]), c1 = _mm_unpackhi_epi8(v[4], v[5]);
+            const __m128i d0 = _mm_unpacklo_epi8(v[6], v[7]), d1 = _mm_unpackhi_epi8(v[6], v[7]);
+            const __m128i ab[4] = {_mm_unpacklo_epi16(a0, b0), _mm_unpackhi_epi16(a0, b0), _mm_unpacklo_epi16(a1, b1),
+                                   _mm_unpackhi_epi16(a1, b1)};
+            const __m128i cd[4] = {_mm_unpacklo_epi16(c0, d0), _mm_unpackhi_epi16(c0, d0), _mm_unpacklo_epi16(c1, d1),
+                                   _mm_unpackhi_epi16(c1, d1)};
+            for (int q = 0; q < 4; ++q) {
+                // Columns x + 4q .. x + 4q + 3, eight bytes each.
+                const __m128i lo = _mm_unpacklo_epi32(ab[q], cd[q]), hi = _mm_unpackhi_epi32(ab[q], cd[q]);
+                float* l = lanes + 8 * (x + 4 * q);
+                _mm256_storeu_ps(l, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(lo)));
+                _mm256_storeu_ps(l + 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(lo, 8))));
+                _mm256_storeu_ps(l + 16, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(hi)));
+                _mm256_storeu_ps(l + 24, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(hi, 8))));
+            }
+        }
+        for (; x < src.cols; ++x)
+            for (int i = 0; i < 8; ++i)
+                lanes[8 * x + i] = r[i][x];
+        __m256 acc = _mm256_setzero_ps();
+        int at = xtaps.front().to;
+        for (const AreaTap& t : xtaps) {
+            if (t.to != at) {
+                _mm256_storeu_ps(side + 8 * at, acc);
+                acc = _mm256_setzero_ps();
+                at = t.to;
+            }
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_loadu_ps(lanes + 8 * t.from), _mm256_set1_ps(t.alpha)));
+        }
+        _mm256_storeu_ps(side + 8 * at, acc);
+        // Each row's sums on its own: rows 0-3 from the lanes' low halves, 4-7 the high.
+        int dx = 0;
+        for (; dx + 4 <= dw; dx += 4) {
+            for (int h = 0; h < 2; ++h) {
+                __m128 a = _mm_loadu_ps(side + 8 * dx + 4 * h), b = _mm_loadu_ps(side + 8 * dx + 8 + 4 * h);
+                __m128 c = _mm_loadu_ps(side + 8 * dx + 16 + 4 * h), d = _mm_loadu_ps(side + 8 * dx + 24 + 4 * h);
+                _MM_TRANSPOSE4_PS(a, b, c, d);
+                float* out = rowSums + static_cast<std::size_t>(4 * h) * dw + dx;
+                _mm_storeu_ps(out, a);
+                _mm_storeu_ps(out + dw, b);
+                _mm_storeu_ps(out + 2 * dw, c);
+                _mm_storeu_ps(out + 3 * dw, d);
+            }
+        }
+        for (; dx < dw; ++dx)
+            for (int i = 0; i < 8; ++i)
+                rowSums[i * dw + dx] = side[8 * dx + i];
+        for (; tap < ytaps.size() && ytaps[tap].from < 8 * g + 8; ++tap) {
+            const AreaTap& t = ytaps[tap];
+            const float* row = rowSums + static_cast<std::size_t>(dw) * (t.from - 8 * g);
+            const bool next = t.to != prev;
+            if (next) {
+                write(prev);
+                prev = t.to;
+            }
+            int x8 = 0;
+            const __m256 beta = _mm256_set1_ps(t.alpha);
+            for (; x8 + 8 <= dw; x8 += 8) {
+                const __m256 part = _mm256_mul_ps(beta, _mm256_loadu_ps(row + x8));
+                _mm256_storeu_ps(sums + x8, next ? part : _mm256_add_ps(_mm256_loadu_ps(sums + x8), part));
+            }
+            for (; x8 < dw; ++x8)
+                sums[x8] = next ? t.alpha * row[x8] : sums[x8] + t.alpha * row[x8];
+        }
+    }
+    write(prev);
+}
+#endif
+
 } // namespace
 
 // OpenCV's area resize by a fractional factor: each row's destination pixels summed from
@@ -381,6 +495,13 @@ void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst)
     std::vector<AreaTap>& ytaps = ytapsBuffer;
     areaTaps(src.cols, dsize.width, scaleX, xtaps);
     areaTaps(src.rows, dsize.height, scaleY, ytaps);
+#ifdef MV_HAVE_X86_KERNELS
+    if (simd_level() == SimdLevel::Avx2) {
+        dst.create(dsize, CV_8UC1);
+        shrinkEightRowsAvx2(src, xtaps, ytaps, dst);
+        return;
+    }
+#endif
     const int groups = (src.rows + 3) / 4;
     // rowSums: the destination sums of a group's four source rows (a last group's missing
     // rows repeat the last row), taken into the destination rows before the next group:
