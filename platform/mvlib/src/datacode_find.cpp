@@ -1012,9 +1012,9 @@ std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::
             return !late();
         if (holdsRead(windows[i].box) || !hasSigns(windows[i]))
             continue;
-        // A window of half the frame or more (the hull of the frame's clutter) costs the
-        // most to look at: a PDF417 is read there only where its start or stop pattern shows.
-        if (q.kind == Kind::PDF417 && frameWide(windows[i]) && !guardsIn(windows[i]))
+        // A PDF417 is read only where its start or stop pattern shows: the window's scan costs
+        // a fraction of its look (an outline and a read of the window or its upright view).
+        if (q.kind == Kind::PDF417 && !guardsIn(windows[i]))
             continue;
         const WindowPasses polarities(*this, windows[i]);
         const std::size_t before = out->size();
