@@ -881,10 +881,7 @@ void SymbolSearch::firstLook(Window& w, std::vector<Symbol>* here) const
             here->push_back(std::move(s));
             continue;
         }
-        // A PDF417 outline that runs past the window closed a structure the window cuts off:
-        // its upright view is refused as the second looks refuse it.
-        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind) && !clutterHull(w, pass) &&
-            (q.kind != Kind::PDF417 || inWindow(w, pass)))
+        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind) && !clutterHull(w, pass))
             rectified(w, pass, here);
         else
             plain(w, pass, here);
@@ -1122,15 +1119,13 @@ bool SymbolSearch::inWindow(const Window& w, int pass) const
     return true;
 }
 
-// Whether a Data Matrix or PDF417 window over half the frame has an outline that runs far
-// past the window: the hull of the frame's clutter, whose upright view (a warp of about the
-// whole frame and a decoder call) read nothing on the clutter scenes measured (a symbol among
-// the clutter is read on the window as it is, turned or with its gaps closed). A PDF417's
-// second looks refuse such an outline's view too; on linear codes' photos without one it
-// cost about a fifth of the search.
+// Whether a Data Matrix window over half the frame has an outline that runs far past the
+// window: the hull of the frame's clutter, whose upright view (a warp of about the whole
+// frame and a decoder call) read nothing on the clutter scenes measured (a symbol among
+// the clutter is read on the window as it is, turned or with its gaps closed).
 bool SymbolSearch::clutterHull(Window& w, int pass) const
 {
-    return q.kind != Kind::QR && frameWide(w) && outline(w, pass) && !inWindow(w, pass);
+    return q.kind == Kind::DataMatrix && frameWide(w) && outline(w, pass) && !inWindow(w, pass);
 }
 
 // Whether a Data Matrix window over half the frame shows the finder and the clock tracks
