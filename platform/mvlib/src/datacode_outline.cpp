@@ -141,10 +141,11 @@ struct ByteRows {
 
 // Rows: the mask's rows and columns, and where a row's next set and next clear pixel
 // from x lie (its width where none).
-// Not inlined where the thread's buffers are passed: a thread-local's address may be
-// looked up again at every use.
+// Kept apart from its callers (no inlining, cloning or constant propagation) where the
+// thread's buffers are passed: the one buffer known inside, its thread-local address was
+// looked up again at every run.
 template <typename Rows>
-[[gnu::noinline]] void scanRuns(const Rows& mask, bool pieces, MaskRuns& out)
+[[gnu::noipa]] void scanRuns(const Rows& mask, bool pieces, MaskRuns& out)
 {
     std::vector<int>& lengths = out.lengths;
     lengths.clear();
