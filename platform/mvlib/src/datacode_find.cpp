@@ -1742,8 +1742,12 @@ bool SymbolSearch::run()
         // its centre: the library's finder starts from the middle row and column and grows
         // its white rectangle from the centre, and such a window gives it nearly the same
         // lines (on photos without a symbol a thirtieth of the search; it read nothing that the
-        // whole frame's read did not on the photo scenes, labels and generated frames).
-        if (wholeTried && typicalRange < kNoisy && (r == all || (q.kind == Kind::DataMatrix && aboutWhole(r))))
+        // whole frame's read did not on the photo scenes, labels and generated frames). So was
+        // such a window for a QR Code, whose finder scans every row alike: it lacks only a
+        // margin of the frame's rows, read nothing more on the QR Code photos, scenes and labels
+        // measured, and was up to half the search on photos of linear codes.
+        if (wholeTried && typicalRange < kNoisy &&
+            (r == all || ((q.kind == Kind::DataMatrix || q.kind == Kind::QR) && aboutWhole(r))))
             windows.back().plainDone[0] = windows.back().plainDone[1] = true;
     }
     std::vector<char> firstRead(windows.size(), 0);
