@@ -610,11 +610,15 @@ void thresholdBits(const cv::Mat& grey, int level, bool inverted, CloseBits& m, 
 void thresholdMask(const cv::Mat& grey, int level, bool inverted, cv::Mat& mask)
 {
     mask.create(grey.size(), CV_8UC1);
+    // The width held in a local: read through the Mat, every byte written might have
+    // changed it, and the loop went a byte at a time.
+    const int cols = grey.cols;
+    const std::uint8_t on = inverted ? 0 : 255, off = inverted ? 255 : 0;
     for (int y = 0; y < grey.rows; ++y) {
         const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
         std::uint8_t* q = mask.ptr<std::uint8_t>(y);
-        for (int x = 0; x < grey.cols; ++x)
-            q[x] = (p[x] <= level) != inverted ? 255 : 0;
+        for (int x = 0; x < cols; ++x)
+            q[x] = p[x] <= level ? on : off;
     }
 }
 
