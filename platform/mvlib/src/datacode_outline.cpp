@@ -143,9 +143,14 @@ struct ByteRows {
 // from x lie (its width where none).
 // Kept apart from its callers (no inlining, cloning or constant propagation) where the
 // thread's buffers are passed: the one buffer known inside, its thread-local address was
-// looked up again at every run.
+// looked up again at every run. (Clang knows no noipa: noinline there.)
+#if defined(__clang__)
+#define MV_APART [[gnu::noinline]]
+#else
+#define MV_APART [[gnu::noipa]]
+#endif
 template <typename Rows>
-[[gnu::noipa]] void scanRuns(const Rows& mask, bool pieces, MaskRuns& out)
+MV_APART void scanRuns(const Rows& mask, bool pieces, MaskRuns& out)
 {
     std::vector<int>& lengths = out.lengths;
     lengths.clear();
@@ -205,6 +210,7 @@ template <typename Rows>
         out.medianRun = lengths[lengths.size() / 2];
     }
 }
+#undef MV_APART
 
 // The corners of a polygon of four (poly, from the contour's hull) moved to where its
 // sides, each refitted to the contour points along its middle part, meet. False where a
