@@ -22,6 +22,7 @@
 #include <Dtc_ShapeMatching.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -803,6 +804,44 @@ TEST_F(AlignmentWindowPath, EveryFileChooserNamesItsFiles)
         ASSERT_FALSE(filters.isEmpty());
         for (const QString& filter : filters)
             EXPECT_FALSE(filter.left(filter.indexOf('(')).trimmed().isEmpty()) << filter.toStdString();
+    }
+}
+
+// Once a job is saved, the job choosers start beside it (saving again proposes its own
+// name): they had started wherever the last chooser was, an image folder most often.
+TEST_F(AlignmentWindowPath, JobChoosersStartBesideTheOpenJob)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("line3.zjob"));
+    ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+    const struct
+    {
+        const char* command;
+        void (CMainWindow::*call)();
+    } commands[] = {{"open job", &CMainWindow::onOpenJob},
+                    {"save job as", &CMainWindow::onSaveJobAs},
+                    {"export parameter blocks", &CMainWindow::onExportBlocks},
+                    {"import parameter blocks", &CMainWindow::onImportBlocks}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        QString folder, chosen;
+        modalanswer::answering(
+            [&](QWidget* modal) {
+                if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+                    folder = chooser->directory().absolutePath();
+                    chosen = chooser->selectedFiles().value(0);
+                }
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            },
+            [&] { (win->*c.call)(); });
+        EXPECT_EQ(folder.toStdString(), QDir(dir.path()).absolutePath().toStdString());
+        if (c.call == &CMainWindow::onSaveJobAs) {
+            EXPECT_EQ(chosen.toStdString(), path.toStdString());
+        }
     }
 }
 

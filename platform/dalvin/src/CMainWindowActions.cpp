@@ -18,6 +18,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+// Where the job choosers start: the open job's folder (a person keeps a line's jobs and
+// their blocks together), or where Qt's chooser last was when no job file is open yet.
+QString jobFolder()
+{
+    const QString path = CDalvin::getInstance()->jobFilePath();
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
+} // namespace
+
 void CMainWindow::onDetectorSelectionChanged()
 {
     if (m_bRefreshing) return;
@@ -98,7 +110,7 @@ bool CMainWindow::confirmDiscard()
 void CMainWindow::onOpenJob()
 {
     if (!confirmDiscard()) return;
-    const QString path = CFileDialog::getOpenFileName(this, tr("m_Open job"), QString(), tr("m_Job files") + QStringLiteral(" (*.zjob *.xml)"));
+    const QString path = CFileDialog::getOpenFileName(this, tr("m_Open job"), jobFolder(), tr("m_Job files") + QStringLiteral(" (*.zjob *.xml)"));
     if (path.isEmpty()) return;
     CDalvin* fw = CDalvin::getInstance();
     if (!fw->openJob(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
@@ -119,7 +131,7 @@ void CMainWindow::onSaveJob()
 
 void CMainWindow::onSaveJobAs()
 {
-    QString path = CFileDialog::getSaveFileName(this, tr("m_Save job"), QString(), tr("m_Job files") + QStringLiteral(" (*.zjob)"));
+    QString path = CFileDialog::getSaveFileName(this, tr("m_Save job"), CDalvin::getInstance()->jobFilePath(), tr("m_Job files") + QStringLiteral(" (*.zjob)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zjob");
     CDalvin* fw = CDalvin::getInstance();
@@ -129,7 +141,7 @@ void CMainWindow::onSaveJobAs()
 
 void CMainWindow::onExportBlocks()
 {
-    QString path = CFileDialog::getSaveFileName(this, tr("m_Export parameter blocks"), QString(),
+    QString path = CFileDialog::getSaveFileName(this, tr("m_Export parameter blocks"), jobFolder(),
                                                 tr("m_Parameter block files") + QStringLiteral(" (*.zjb)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zjb");
@@ -140,7 +152,7 @@ void CMainWindow::onExportBlocks()
 void CMainWindow::onImportBlocks()
 {
     if (!confirmDiscard()) return;
-    const QString path = CFileDialog::getOpenFileName(this, tr("m_Import parameter blocks"), QString(),
+    const QString path = CFileDialog::getOpenFileName(this, tr("m_Import parameter blocks"), jobFolder(),
                                                       tr("m_Parameter block files") + QStringLiteral(" (*.zjb)"));
     if (path.isEmpty()) return;
     CDalvin* fw = CDalvin::getInstance();
