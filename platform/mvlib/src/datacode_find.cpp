@@ -362,8 +362,10 @@ double tripleShape(const std::vector<cv::Point3d>& finders, const std::array<int
     const cv::Point3d& c = finders[static_cast<std::size_t>(t[2])];
     const cv::Point2d u(b.x - a.x, b.y - a.y), v(c.x - a.x, c.y - a.y);
     const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
-    return std::fabs(u.dot(v)) / (lu * lv) + std::fabs(std::log(lu / lv)) +
-           std::log(std::max({a.z, b.z, c.z}) / std::min({a.z, b.z, c.z}));
+    const double shape = std::fabs(u.dot(v)) / (lu * lv) + std::fabs(std::log(lu / lv)) +
+                         std::log(std::max({a.z, b.z, c.z}) / std::min({a.z, b.z, c.z}));
+    // Two patterns at one place (or no module size) rank last: a NaN would break the sort.
+    return std::isnan(shape) ? HUGE_VAL : shape;
 }
 
 // Whether some triple of QR Code position patterns among a window's row and column
