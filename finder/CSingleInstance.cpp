@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <memory>
+
 QString CSingleInstance::name()
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
@@ -23,10 +25,12 @@ bool CSingleInstance::acquire()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    static QLockFile* lock = nullptr;
+    // Released at exit: a lock file left behind names a process id that a later process may
+    // get again, which then reads as a live first instance.
+    static std::unique_ptr<QLockFile> lock;
     if (lock)
         return lock->isLocked();
-    lock = new QLockFile(folder + QLatin1Char('/') + name() + QStringLiteral(".lock"));
+    lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + name() + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     return lock->tryLock(0);
 }

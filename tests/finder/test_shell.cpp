@@ -3,6 +3,9 @@
 #include "FinderFixture.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
 #include <CLoginDialog.h>
 #include <CSensorInfoDialog.h>
@@ -314,6 +317,10 @@ TEST(FinderInstance, SecondStartFindsTheFirst)
     testApp();
     // One name per test process: parallel runs on one machine must not find each other.
     qputenv("ZENTO_FINDER_INSTANCE", "FinderTestsInstance-" + QByteArray::number(QCoreApplication::applicationPid()));
+    // A lock of this name can only be an ended process's that had this process id.
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QFile::remove((runtime.isEmpty() ? QDir::tempPath() : runtime) + QLatin1Char('/') + CSingleInstance::name() +
+                  QStringLiteral(".lock"));
     int activations = 0;
     QObject owner;
     CSingleInstance::listen(&owner, [&] { ++activations; });
