@@ -1547,6 +1547,13 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
         // (a QR Code's own gradients run both ways and hold such a window far below).
         if (q.kind == Kind::QR && barsWindow(window))
             continue;
+        // A QR Code window over half the frame without format information beside a triple
+        // gets dark-on-light looks alone (formatlessLooks) and no model 1 grid: where its
+        // signs show light patterns only and its plain look is done, nothing is left for
+        // its outline, whose search costs most of a library read of the frame.
+        if (q.kind == Kind::QR && frameWide(window) && !allowed(0) && (!allowed(1) || window.plainDone[1]) &&
+            !formatBeside(window))
+            continue;
         // The costlier looks only where the outline may be a symbol's (model 1 apart).
         if (!(allowed(0) && symbolLike(window, 0)) && !(allowed(1) && symbolLike(window, 1))) {
             if (q.kind == Kind::QR && q.modelOne && !late())
