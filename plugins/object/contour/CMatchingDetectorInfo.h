@@ -26,6 +26,10 @@ class CJob;
 class CRoi;
 class CMatchingImageWidgetOverlay;
 class QWidget;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class QJ_EXPORT CMatchingDetectorInfo : public PluginKit::CMatchingInstance
 {
@@ -110,6 +114,16 @@ protected:
     // Whether the run logs its outcome (contour) or stays silent (pattern).
     virtual bool logsRuns() const = 0;
 
+    // The parameter block both instances write: the head rows, the regions, the teach
+    // and reference pose, the tail rows and the name (defined in MatchingParams.h).
+    template <class S>
+    int writeMatchingBlock(const PluginKit::ParamTable<S>& head, const PluginKit::ParamTable<S>& tail,
+                           QByteArray& data, int position);
+    // Reads it whole before setting anything: a cut or malformed block is refused
+    // (logged) and changes nothing.
+    template <class S>
+    int readMatchingBlock(const PluginKit::ParamTable<S>& head, const PluginKit::ParamTable<S>& tail,
+                          const QByteArray& data, int position);
     // Region data of a block: the overlay's, or a scratch overlay's for a bare instance.
     int writeRegionData(QByteArray& data, int pos);
     // The overlay (or scratch) reads region data checked beforehand.

@@ -268,45 +268,12 @@ int CPatternMatchingDetectorInfo::setData(QMap<QString, QString>* map)
 
 int CPatternMatchingDetectorInfo::getData(QByteArray& data, int position)
 {
-    if (position < 0) position = data.size();
-    const CDtc_Correlation3* a = m_pCorrelation;
-    int pos = writeRegionData(data, headParams().writeBlock(data, position, *this));
-    pos = PluginKit::writeTeachPose(data, pos, a->m_TeachPose);
-    pos = PluginKit::writeTeachPose(data, pos, a->m_ReferencePose);
-    pos = tailParams().writeBlock(data, pos, *this);
-    const int end = PluginKit::writeName(data, pos, m_strName);
-    m_nBlockSize = end - position;
-    return end;
+    return writeMatchingBlock(headParams(), tailParams(), data, position);
 }
 
 int CPatternMatchingDetectorInfo::setData(QByteArray data, int position)
 {
-    PluginKit::CByteCursor r(data, position);
-    const std::vector<double> head = headParams().readBlock(r);
-    const int regionStart = r.pos();
-    if (r.ok()) r.setPos(CMatchingImageWidgetOverlay::measureData(data, regionStart));
-    CTransformation alignment, detectorPose;
-    r.teachPose(alignment);
-    r.teachPose(detectorPose);
-    const std::vector<double> tail = tailParams().readBlock(r);
-    QString name;
-    r.name(name);
-    if (!r.ok() || headParams().blockValue(head, "PositionControl") > 2) {
-        logRefused(QStringLiteral("parameter block"), position, data.size());
-        return data.size();
-    }
-    const int end = r.pos();
-    CDtc_Correlation3* a = m_pCorrelation;
-    headParams().applyBlock(*this, head);
-    readRegionData(data, regionStart);
-    m_bRoisInitialized = false;
-    a->m_TeachPose = alignment;
-    a->m_ReferencePose = detectorPose;
-    tailParams().applyBlock(*this, tail);
-    setName(name);
-    m_nBlockSize = end - position;
-    updateResultBarRange();
-    return end;
+    return readMatchingBlock(headParams(), tailParams(), data, position);
 }
 
 void CPatternMatchingDetectorInfo::keepSavedPrecision()

@@ -6,6 +6,7 @@
 // with a mode above 2 is refused.
 
 #include "CMatchingDetectorInfo.h"
+#include "CMatchingImageWidgetOverlay.h"
 #include "ParamTable.h"
 
 #include <CImageWidgetOverlay.h>
@@ -57,3 +58,53 @@ std::vector<PluginKit::ParamRow<S>> headRows()
 }
 
 } // namespace MatchingParams
+
+template <class S>
+int CMatchingDetectorInfo::writeMatchingBlock(const PluginKit::ParamTable<S>& head,
+                                              const PluginKit::ParamTable<S>& tail, QByteArray& data, int position)
+{
+    if (position < 0) position = data.size();
+    const CDetector* a = m_pAlgorithm;
+    int pos = writeRegionData(data, head.writeBlock(data, position, static_cast<const S&>(*this)));
+    pos = PluginKit::writeTeachPose(data, pos, a->m_TeachPose);
+    pos = PluginKit::writeTeachPose(data, pos, a->m_ReferencePose);
+    pos = tail.writeBlock(data, pos, static_cast<const S&>(*this));
+    const int end = PluginKit::writeName(data, pos, m_strName);
+    m_nBlockSize = end - position;
+    return end;
+}
+
+template <class S>
+int CMatchingDetectorInfo::readMatchingBlock(const PluginKit::ParamTable<S>& head,
+                                             const PluginKit::ParamTable<S>& tail, const QByteArray& data,
+                                             int position)
+{
+    PluginKit::CByteCursor r(data, position);
+    const std::vector<double> headValues = head.readBlock(r);
+    const int regionStart = r.pos();
+    if (r.ok()) r.setPos(CMatchingImageWidgetOverlay::measureData(data, regionStart));
+    CTransformation alignment, detectorPose;
+    r.teachPose(alignment);
+    r.teachPose(detectorPose);
+    const std::vector<double> tailValues = tail.readBlock(r);
+    QString name;
+    r.name(name);
+    if (!r.ok() || head.blockValue(headValues, "PositionControl") > 2) {
+        logRefused(QStringLiteral("parameter block"), position, data.size());
+        return data.size();
+    }
+    const int end = r.pos();
+    S& self = static_cast<S&>(*this);
+    head.applyBlock(self, headValues);
+    readRegionData(data, regionStart);
+    // The regions just read reach the algorithm at the next hand-over.
+    m_bRoisInitialized = false;
+    m_pAlgorithm->m_TeachPose = alignment;
+    m_pAlgorithm->m_ReferencePose = detectorPose;
+    tail.applyBlock(self, tailValues);
+    setName(name);
+    m_nBlockSize = end - position;
+    updateResultBarRange();
+    return end;
+}
+
