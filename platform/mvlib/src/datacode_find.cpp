@@ -1372,29 +1372,37 @@ bool positionPatternAt(const cv::Mat& win, const cv::Point2d& corner, const cv::
 // structure's hull. Either alone is no proof: a Data Matrix framed by a line one module
 // off shows patterns at its hull's corners, and data modules of a large one show patterns
 // crossed both ways; among photo-like symbols that libdmtx read, none showed both.
+// The hull's corners come first where the outline found the hull on these very pixels:
+// four short lines, where the format check may measure hundreds of triples; either order
+// gives the same answer.
 bool SymbolSearch::qrLike(Window& w)
 {
     const cv::Mat win = grey(w.box);
     const bool patterns = coarseSigns(win, Kind::QR, signBand(typicalRange), 3, lineBuffers) != 0;
-    if (tripleShowsFormat(win, lineBuffers.rowSigns, lineBuffers.colSigns, 0))
-        return true;
-    if (!patterns)
-        return false;
     std::vector<int> runs;
-    for (int pass = 0; pass < 2; ++pass) {
-        // The hull the window's outline found on these very pixels serves, where known.
-        cv::Point2d hull[4];
-        if (w.hullState[pass] >= 0 && w.closed[pass].empty()) {
-            if (w.hullState[pass] == 0)
-                continue;
-            std::copy(w.hull[pass], w.hull[pass] + 4, hull);
-        } else if (!outlineQuad(win, pass == 1, hull, 2, 15, nullptr, 2.0, false)) {
-            continue;
-        }
+    auto cornerPatterns = [&](const cv::Point2d* hull, int pass) {
         int corners = 0;
         for (int i = 0; i < 4; ++i)
             corners += positionPatternAt(win, hull[i], hull[(i + 2) % 4], pass == 1, runs);
-        if (corners >= 3)
+        return corners >= 3;
+    };
+    // The hull the window's outline found on these very pixels, where known.
+    auto hullKnown = [&](int pass) { return w.hullState[pass] >= 0 && w.closed[pass].empty(); };
+    bool unknown = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!hullKnown(pass))
+            unknown = true;
+        else if (patterns && w.hullState[pass] == 1 && cornerPatterns(w.hull[pass], pass))
+            return true;
+    }
+    if (tripleShowsFormat(win, lineBuffers.rowSigns, lineBuffers.colSigns, 0))
+        return true;
+    if (!patterns || !unknown)
+        return false;
+    for (int pass = 0; pass < 2; ++pass) {
+        cv::Point2d hull[4];
+        if (!hullKnown(pass) && outlineQuad(win, pass == 1, hull, 2, 15, nullptr, 2.0, false) &&
+            cornerPatterns(hull, pass))
             return true;
     }
     return false;
