@@ -432,7 +432,36 @@ double oneWayShare(const cv::Mat& win)
         const std::uint8_t* row = win.ptr<std::uint8_t>(y);
         const std::uint8_t* below = win.ptr<std::uint8_t>(y + step);
         std::int64_t sxx = 0, syy = 0, sxy = 0; // one row's sums, exact
-        for (int x = step; x + step < win.cols; x += step) {
+        int x = step;
+#ifdef __SSE2__
+        // Every second pixel, eight at a time: the even bytes of loads two pixels apart as
+        // 16-bit lanes, their squares and products summed in pairs (a row's sums per lane
+        // stay far below 2^31 up to 1280 pixels). The same sums as the pixel loop's.
+        if (step == 2) {
+            const __m128i even = _mm_set1_epi16(0x00ff);
+            __m128i xx4 = _mm_setzero_si128(), yy4 = xx4, xy4 = xx4;
+            for (; x + 17 < win.cols; x += 16) {
+                auto at = [&](const std::uint8_t* p) {
+                    return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), even);
+                };
+                const __m128i gx = _mm_sub_epi16(at(row + x + 2), at(row + x - 2));
+                const __m128i gy = _mm_sub_epi16(at(below + x), at(above + x));
+                xx4 = _mm_add_epi32(xx4, _mm_madd_epi16(gx, gx));
+                yy4 = _mm_add_epi32(yy4, _mm_madd_epi16(gy, gy));
+                xy4 = _mm_add_epi32(xy4, _mm_madd_epi16(gx, gy));
+            }
+            alignas(16) std::int32_t lanes[3][4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), xx4);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), yy4);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), xy4);
+            for (int k = 0; k < 4; ++k) {
+                sxx += lanes[0][k];
+                syy += lanes[1][k];
+                sxy += lanes[2][k];
+            }
+        }
+#endif
+        for (; x + step < win.cols; x += step) {
             const int gx = row[x + step] - row[x - step], gy = below[x] - above[x];
             sxx += gx * gx;
             syy += gy * gy;
