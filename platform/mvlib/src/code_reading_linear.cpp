@@ -544,18 +544,22 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
     s.own = type->own;
 
     // The domain's bounding box; pixels outside the domain are unknown to the reader.
-    int r0, c0, r1, c1;
-    if (!img->region.bbox(&r0, &c0, &r1, &c1)) {
+    const std::vector<Run>& domain = img->region.runs;
+    if (domain.empty()) {
         if (symbolRegions) *symbolRegions = Object();
         if (decodedDataStrings) *decodedDataStrings = Tuple();
         return H_MSG_TRUE;
     }
-    // A rectangular domain is searched in place; any other is copied with a mask.
-    bool rectangle = static_cast<int>(img->region.runs.size()) == r1 - r0 + 1;
-    for (std::size_t i = 0; rectangle && i < img->region.runs.size(); ++i) {
-        const Run& run = img->region.runs[i];
+    // A rectangular domain (every row one run like the first) is searched in place, its
+    // box found in the same pass; any other is copied with a mask.
+    int r0 = domain.front().row, c0 = domain.front().cb, r1 = domain.back().row, c1 = domain.front().ce;
+    bool rectangle = static_cast<int>(domain.size()) == r1 - r0 + 1;
+    for (std::size_t i = 0; rectangle && i < domain.size(); ++i) {
+        const Run& run = domain[i];
         rectangle = run.row == r0 + static_cast<int>(i) && run.cb == c0 && run.ce == c1;
     }
+    if (!rectangle)
+        img->region.bbox(&r0, &c0, &r1, &c1);
     cv::Mat grey, known;
     if (rectangle) {
         grey = cv::Mat(r1 - r0 + 1, c1 - c0 + 1, CV_8UC1,

@@ -318,15 +318,10 @@ private:
     std::int32_t *m_xx, *m_yy, *m_xy; // the band's sums at m_n positions from m_a on
 };
 
-// A line that leaves a symbol through the ends of its bars reads a part of it as a
-// shorter symbol: the first and the last bar of the span must reach a few pixels to
-// either side of the line, darker than the middle of the line's grey range (or of a
-// faint bar's own contrast).
-bool wholeEndBars(const cv::Mat& grey, const Profile& p, const Line& line, double lo, double hi, double ux, double uy,
-                  double module)
+// The middle of the grey range of the span's known samples, in one pass over them; false
+// where fewer than four are known.
+bool spanMiddle(const Profile& p, double lo, double hi, double* middle)
 {
-    const double cosA = std::fabs(ux * line.lx + uy * line.ly);
-    // The grey range of the span's known samples, in one pass over them.
     int known = 0;
     float mn = 0, mx = 0;
     const int t0 = std::max(0, static_cast<int>(lo)), t1 = std::min(static_cast<int>(p.v.size()), static_cast<int>(hi));
@@ -344,7 +339,19 @@ bool wholeEndBars(const cv::Mat& grey, const Profile& p, const Line& line, doubl
     }
     if (known < 4)
         return false;
-    const double mid = (mn + mx) / 2;
+    *middle = (mn + mx) / 2;
+    return true;
+}
+
+// A line that leaves a symbol through the ends of its bars reads a part of it as a
+// shorter symbol: the first and the last bar of the span must reach a few pixels to
+// either side of the line, darker than the middle of the line's grey range (or of a
+// faint bar's own contrast).
+// mid: the middle of the span's grey range (spanMiddle).
+bool endBarsReach(const cv::Mat& grey, const Profile& p, const Line& line, double lo, double hi, double ux, double uy,
+                  double module, double mid)
+{
+    const double cosA = std::fabs(ux * line.lx + uy * line.ly);
     const double reach = std::max(3.0, 2.0 * module), bx = -uy, by = ux; // along the bars
     // The darkest point of each end bar within two modules inside the span.
     for (int end = 0; end < 2; ++end) {
@@ -387,6 +394,14 @@ bool wholeEndBars(const cv::Mat& grey, const Profile& p, const Line& line, doubl
         }
     }
     return true;
+}
+
+// endBarsReach with the span's grey range found here.
+bool wholeEndBars(const cv::Mat& grey, const Profile& p, const Line& line, double lo, double hi, double ux, double uy,
+                  double module)
+{
+    double mid = 0;
+    return spanMiddle(p, lo, hi, &mid) && endBarsReach(grey, p, line, lo, hi, ux, uy, module, mid);
 }
 
 // The symbol of a group's rows, or false when it fails a check of the settings.
@@ -636,8 +651,11 @@ bool endsCutAcross(const cv::Mat& grey, const Profile& p, bool columns, int k, i
     // The checks' module comes from the bars' widths, which ink spread or blur widens
     // past the length's share: a guess only where the bars fail at every module near it.
     const double module = (hi - lo) * cosA / modules;
+    double mid = 0; // (the span's grey range, the same at every module)
+    if (!spanMiddle(p, lo, hi, &mid))
+        return true;
     for (const double f : {0.75, 1.0, 1.25, 1.5})
-        if (wholeEndBars(grey, p, line, lo, hi, ux, uy, f * module))
+        if (endBarsReach(grey, p, line, lo, hi, ux, uy, f * module, mid))
             return false;
     return true;
 }

@@ -192,8 +192,14 @@ void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vecto
     for (int i = 0; i < n; ++i)
         segmentSpans(v[(i + n - 1) % n], v[i], &s);
     fillSpans(v, n, width, &s);
-    // Each row's spans in order, merged where they overlap or touch.
-    runs->reserve(static_cast<std::size_t>(height));
+    // Each row's spans in order, merged where they overlap or touch, written to a buffer
+    // kept per thread and copied out at once (a row holds at most one run per span).
+    thread_local std::vector<Run> buffer;
+    std::vector<Run>& scratch = buffer;
+    const std::size_t most = static_cast<std::size_t>(height) * static_cast<std::size_t>(s.per);
+    if (scratch.size() < most)
+        scratch.resize(most);
+    Run* out = scratch.data();
     for (int y = 0; y < height; ++y) {
         const std::size_t base = static_cast<std::size_t>(y) * s.per;
         int* lo = s.lo + base;
@@ -211,7 +217,7 @@ void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vecto
                 one &= lo[i] <= refHi + 1 && hi[i] >= refLo - 1;
             }
             if (one) {
-                runs->push_back({y, first, last});
+                *out++ = {y, first, last};
                 continue;
             }
         }
@@ -225,10 +231,11 @@ void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vecto
             int j = i + 1;
             for (; j < m && lo[j] <= end + 1; ++j)
                 end = std::max(end, hi[j]);
-            runs->push_back({y, lo[i], end});
+            *out++ = {y, lo[i], end};
             i = j;
         }
     }
+    runs->assign(scratch.data(), out);
 }
 
 } // namespace mv
