@@ -931,14 +931,15 @@ inline void blockStats(const std::uint8_t* p, std::size_t step, int* sum, int* l
 }
 
 #ifdef __SSE2__
-// blockStats of the two blocks side by side from p, in one pass over their rows.
-inline void blockPairStats(const std::uint8_t* p, std::size_t step, int sum[2], int lo[2], int hi[2])
+// blockStats of the two blocks side by side from p, in one pass over their rows (of
+// 255 - v where inverted: the sum, least and greatest grey of the inverted pixels).
+inline void blockPairStats(const std::uint8_t* p, std::size_t step, bool inverted, int sum[2], int lo[2], int hi[2])
 {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i zero = _mm_setzero_si128(), flip = _mm_set1_epi8(inverted ? -1 : 0);
+    __m128i r = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), flip);
     __m128i mn = r, mx = r, s = _mm_sad_epu8(r, zero);
     for (int i = 1; i < 8; ++i) {
-        r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * step));
+        r = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * step)), flip);
         mn = _mm_min_epu8(mn, r);
         mx = _mm_max_epu8(mx, r);
         s = _mm_add_epi64(s, _mm_sad_epu8(r, zero));
@@ -957,14 +958,16 @@ inline void blockPairStats(const std::uint8_t* p, std::size_t step, int sum[2], 
 #endif
 
 #ifdef MV_HAVE_X86_KERNELS
-// blockStats of the four blocks side by side from p, in one pass over their rows.
-MV_TARGET_AVX2 void blockQuadStatsAvx2(const std::uint8_t* p, std::size_t step, int sum[4], int lo[4], int hi[4])
+// blockStats of the four blocks side by side from p, in one pass over their rows (as
+// blockPairStats where inverted).
+MV_TARGET_AVX2 void blockQuadStatsAvx2(const std::uint8_t* p, std::size_t step, bool inverted, int sum[4], int lo[4],
+                                       int hi[4])
 {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i zero = _mm256_setzero_si256(), flip = _mm256_set1_epi8(inverted ? -1 : 0);
+    __m256i r = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), flip);
     __m256i mn = r, mx = r, s = _mm256_sad_epu8(r, zero);
     for (int i = 1; i < 8; ++i) {
-        r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i * step));
+        r = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i * step)), flip);
         mn = _mm256_min_epu8(mn, r);
         mx = _mm256_max_epu8(mx, r);
         s = _mm256_add_epi64(s, _mm256_sad_epu8(r, zero));
@@ -1028,52 +1031,54 @@ void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out, bool inverted)
 #ifdef MV_HAVE_X86_KERNELS
     const bool avx2 = simd_level() == SimdLevel::Avx2;
 #endif
+    // A row of blocks' statistics first (four or two whole blocks at a time where all lie at
+    // their own place), then their black points in order: a flat block looks back at the
+    // one before it.
+    thread_local std::vector<int> statsBuffer;
+    statsBuffer.resize(3 * static_cast<std::size_t>(bw));
+    int* const sums = statsBuffer.data();
+    int* const los = sums + bw;
+    int* const his = los + bw;
     for (int y = 0; y < bh; ++y) {
         const std::uint8_t* row = grey.ptr<std::uint8_t>(std::min(y * 8, rows - 8));
-        // Four (or two) whole blocks at a time where all lie at their own place.
-        int groupSum[4] = {0, 0, 0, 0}, groupLo[4] = {0, 0, 0, 0}, groupHi[4] = {0, 0, 0, 0};
-        int groupFrom = 0, groupCount = 0;
-        for (int x = 0; x < bw; ++x) {
-            int sum = 0, lo = 0, hi = 0;
-            if (x >= groupFrom + groupCount) {
-                groupFrom = x;
-                groupCount = 0;
+        int x = 0;
 #ifdef MV_HAVE_X86_KERNELS
-                if (avx2 && x * 8 + 32 <= cols) {
-                    blockQuadStatsAvx2(row + x * 8, step, groupSum, groupLo, groupHi);
-                    groupCount = 4;
-                }
+        if (avx2)
+            for (; x * 8 + 32 <= cols; x += 4)
+                blockQuadStatsAvx2(row + x * 8, step, inverted, sums + x, los + x, his + x);
 #endif
 #ifdef __SSE2__
-                if (groupCount == 0 && x * 8 + 16 <= cols) {
-                    blockPairStats(row + x * 8, step, groupSum, groupLo, groupHi);
-                    groupCount = 2;
-                }
+        for (; x * 8 + 16 <= cols; x += 2)
+            blockPairStats(row + x * 8, step, inverted, sums + x, los + x, his + x);
 #endif
-            }
-            if (x < groupFrom + groupCount) {
-                sum = groupSum[x - groupFrom];
-                lo = groupLo[x - groupFrom];
-                hi = groupHi[x - groupFrom];
-            } else {
-                blockStats(row + std::min(x * 8, cols - 8), step, &sum, &lo, &hi);
-            }
+        for (; x < bw; ++x) {
+            int sum = 0, lo = 0, hi = 0;
+            blockStats(row + std::min(x * 8, cols - 8), step, &sum, &lo, &hi);
             if (inverted) {
                 sum = 64 * 255 - sum;
                 const int least = 255 - hi;
                 hi = 255 - lo;
                 lo = least;
             }
-            int point = sum / 64;
-            if (hi - lo <= 24) {
-                point = lo / 2;
+            sums[x] = sum;
+            los[x] = lo;
+            his[x] = hi;
+        }
+        // (Sums and points are never negative: the divisions are shifts.)
+        int* const here = &at(0, y);
+        const int* const above = y > 0 ? &at(0, y - 1) : here;
+        for (x = 0; x < bw; ++x) {
+            const int lo = los[x];
+            int point = sums[x] >> 6;
+            if (his[x] - lo <= 24) {
+                point = lo >> 1;
                 if (y > 0 && x > 0) {
-                    const int around = (at(x, y - 1) + 2 * at(x - 1, y) + at(x - 1, y - 1)) / 4;
+                    const int around = (above[x] + 2 * here[x - 1] + above[x - 1]) >> 2;
                     if (lo < around)
                         point = around;
                 }
             }
-            at(x, y) = point;
+            here[x] = point;
         }
     }
     // Each pixel row is decided by one row of blocks (the later of two that overlap it),
