@@ -1038,6 +1038,11 @@ std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::
             return true;
         if (late())
             return !late();
+        // A QR Code window's first look is the plain one alone: where both polarities were
+        // read so with the whole frame (aboutWhole), its signs are left to its second looks,
+        // which may pass over it before they are measured.
+        if (q.kind == Kind::QR && !ownQrOnly() && windows[i].plainDone[0] && windows[i].plainDone[1])
+            continue;
         if (holdsRead(windows[i].box) || !hasSigns(windows[i]))
             continue;
         // A PDF417 is read only where its start or stop pattern shows: the window's scan costs
@@ -1571,19 +1576,22 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
             return true;
         if (late())
             return !late();
-        if (holdsRead(w) || !hasSigns(window))
+        if (holdsRead(w))
+            continue;
+        // A QR Code search passes over a window of bars: on linear codes' photos their
+        // runs show position patterns, often triples of them, whose format check, turned
+        // and rectified views and model 1 grid cost up to four times the library's whole
+        // read, and read nothing there nor on the QR Code photos, scenes and labels measured
+        // (a QR Code's own gradients run both ways and hold such a window far below). The
+        // check costs a fraction of the window's signs.
+        if (q.kind == Kind::QR && barsWindow(window))
+            continue;
+        if (!hasSigns(window))
             continue;
         // A PDF417 is read only where its start or stop pattern shows.
         if (q.kind == Kind::PDF417 && !guardsIn(window))
             continue;
         const WindowPasses polarities(*this, window);
-        // A QR Code search passes over a window of bars: on linear codes' photos their
-        // runs show position patterns, often triples of them, whose format check, turned
-        // and rectified views and model 1 grid cost up to four times the library's whole
-        // read, and read nothing there nor on the QR Code photos, scenes and labels measured
-        // (a QR Code's own gradients run both ways and hold such a window far below).
-        if (q.kind == Kind::QR && barsWindow(window))
-            continue;
         // A QR Code window over half the frame without format information beside a triple
         // gets dark-on-light looks alone (formatlessLooks) and no model 1 grid: where its
         // signs show light patterns only and its plain look is done, nothing is left for
