@@ -14,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -73,6 +74,10 @@ struct Workspace {
     // heap pages of a first read.
     std::uint64_t* keyRoom = nullptr;
     std::size_t keyRoomSize = 0;
+    // Room lent by SpentRoom (from the keys' room once the regions are grown, past the
+    // look's images) and the rooms lent now.
+    char *spentTop = nullptr, *spentEnd = nullptr;
+    int lent = 0;
     std::vector<std::uint64_t> binKeys;
     std::uint32_t *binStart = nullptr, *binAt = nullptr; // of kMaxBins + 1
     std::vector<cv::Point2f> pts, cells;
@@ -126,6 +131,8 @@ void cellBuffers(int rows, int cols, int win, std::size_t lineValues, Workspace&
     ws.rowC2.resize(static_cast<std::size_t>(cols));
     ws.rowS2.resize(static_cast<std::size_t>(cols));
     ws.onCount = 0;
+    assert(ws.lent == 0);
+    ws.spentTop = ws.spentEnd = nullptr;
     // The last list may take every cell, and so may the members and seeds after it.
     using C = ScratchCarver;
     ws.lineValues = lineValues;
@@ -907,6 +914,11 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
             }
         }
     }
+    // The keys are spent: their room, on the page the seeds touched, is lent from here on.
+    if (ws.block.huge()) {
+        ws.spentTop = reinterpret_cast<char*>(ws.keyRoom);
+        ws.spentEnd = ws.spentTop + ws.keyRoomSize * sizeof(std::uint64_t);
+    }
     if (isRss(s))
         joinPieces(maxDiff, s, &pieces);
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.c.weight > b.c.weight; });
@@ -926,9 +938,37 @@ char* spentLocalisationRoom(std::size_t bytes)
 {
     // after the scan lines' room: the look's lines are binarised there
     Workspace& ws = workspace();
+    assert(ws.lent == 0);
+    char* const before = ws.block.data();
     char* at = static_cast<char*>(ws.block.reserve(ws.lineBytes + bytes));
     setLineRoom(at, ws.lineValues);
+    // the room lent stays past the look's images, or is none where the block moved
+    const std::uintptr_t lookEnd = (reinterpret_cast<std::uintptr_t>(at) + ws.lineBytes + bytes + 63) / 64 * 64;
+    if (at != before || lookEnd >= reinterpret_cast<std::uintptr_t>(ws.spentEnd))
+        ws.spentTop = ws.spentEnd = nullptr;
+    else if (lookEnd > reinterpret_cast<std::uintptr_t>(ws.spentTop))
+        ws.spentTop = reinterpret_cast<char*>(lookEnd);
     return at + ws.lineBytes;
+}
+
+SpentRoom::SpentRoom(std::size_t bytes)
+{
+    Workspace& ws = workspace();
+    const std::size_t need = (bytes + 63) / 64 * 64;
+    if (ws.spentTop && need <= static_cast<std::size_t>(ws.spentEnd - ws.spentTop)) {
+        at_ = top_ = ws.spentTop;
+        ws.spentTop += need;
+        ++ws.lent;
+    }
+}
+
+SpentRoom::~SpentRoom()
+{
+    if (!at_)
+        return;
+    Workspace& ws = workspace();
+    ws.spentTop = top_;
+    --ws.lent;
 }
 
 void findBands(const cv::Mat& grey, std::vector<Candidate>* cands)

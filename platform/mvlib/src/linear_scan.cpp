@@ -59,14 +59,21 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
 {
     const double px = -dy, py = dx;
     const int n = static_cast<int>(2 * halfLen);
-    // The offsets, a pixel apart (in a buffer kept per thread, bound once): at most
-    // 2 reach + 2 of them.
-    thread_local std::vector<double> offsetBuffer;
-    std::vector<double>* offsets = &offsetBuffer;
+    // The offsets, a pixel apart, at most 2 reach + 2 of them, and the steps along a
+    // line, t (dx, dy), the same for every line, every other pixel's after them
+    // (tdx2[j] = tdx[2 j]): in the localisation's spent room, else in a buffer kept per
+    // thread (bound once).
     const std::size_t most = static_cast<std::size_t>(std::max(0.0, 2 * reach)) + 3;
-    if (offsets->size() < most)
-        offsets->resize(most);
-    double* offs = offsets->data();
+    const int half = (n + 1) / 2;
+    const std::size_t stepsSize = 2 * static_cast<std::size_t>(std::max(n, 1) + std::max(half, 1));
+    SpentRoom room((most + stepsSize) * sizeof(double));
+    double* offs = reinterpret_cast<double*>(room.data());
+    if (!offs) {
+        thread_local std::vector<double> buffer;
+        if (buffer.size() < most + stepsSize)
+            buffer.resize(most + stepsSize);
+        offs = buffer.data();
+    }
     std::size_t count = 0;
     for (double v = around - reach; v <= around + reach && count < most; v += 1.0)
         offs[count++] = v;
@@ -75,16 +82,7 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     // a limit, a line may stop once the steps so far pass it.
     const bool hasKnown = !known.empty();
     const double xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
-    // The steps along a line, t (dx, dy), are the same for every line (in a buffer kept
-    // per thread, bound once).
-    // Every other pixel's steps follow them (tdx2[j] = tdx[2 j]).
-    thread_local std::vector<double> stepBuffer;
-    std::vector<double>* steps = &stepBuffer;
-    const int half = (n + 1) / 2;
-    const std::size_t stepsSize = 2 * static_cast<std::size_t>(std::max(n, 1) + std::max(half, 1));
-    if (steps->size() < stepsSize)
-        steps->resize(stepsSize);
-    double* tdx = steps->data();
+    double* tdx = offs + most;
     double* tdy = tdx + std::max(n, 1);
     double* tdx2 = tdy + std::max(n, 1);
     double* tdy2 = tdx2 + std::max(half, 1);

@@ -40,6 +40,8 @@ public:
     // The bytes mapped: at least those asked for, a whole number of pages.
     std::size_t size() const { return size_; }
     char* data() const { return static_cast<char*>(base_); }
+    // Whether the block asked for huge pages: those the kernel grants are touched whole.
+    bool huge() const { return base_ && hugePages_ && size_ >= kHuge / 8; }
 
     void* reserve(std::size_t bytes)
     {
@@ -124,6 +126,25 @@ public:
 private:
     char* at_;
     char* end_;
+};
+
+// Room on this thread's localisation block that its last localisation touched and no
+// longer needs (its seeds' keys, past the look's images), lent to a short buffer while
+// the object lives: in a new process each heap page a read's buffers take first costs
+// a page fault, where the localisation's 2 MB page is touched whole. data() is null
+// where the thread has no such room or not bytes of it. Lent rooms nest (the last lent
+// is given back first) and end before the next localisation or look.
+class SpentRoom {
+public:
+    explicit SpentRoom(std::size_t bytes);
+    ~SpentRoom();
+    SpentRoom(const SpentRoom&) = delete;
+    SpentRoom& operator=(const SpentRoom&) = delete;
+    char* data() const { return at_; }
+
+private:
+    char* at_ = nullptr;
+    char* top_ = nullptr; // the room's top before this
 };
 
 } // namespace scan
