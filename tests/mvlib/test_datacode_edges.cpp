@@ -587,3 +587,54 @@ TEST(DataCodeEdges, TurnedViewRefusedOnlyWhereItsMiddleLinesMissTheSymbol)
     EXPECT_GE(reads, 10);
     EXPECT_GE(refused, 16);
 }
+
+TEST(DataCodeEdges, TurnedFinderCornerShowsWhereTheTurnedViewReadsAndNotOnBars)
+{
+    // A Data Matrix of 5-pixel modules turned 35 degrees at each place of a grid over a
+    // frame, dark on light and light on dark: wherever the decoder reads it on the turned
+    // view, the corner of its finder must show at 48 pixels (a refused view would lose it).
+    // A frame of long bars turned alike shows long edges without a corner, and is refused.
+    const ZXing::BitMatrix bits =
+        ZXing::MultiFormatWriter(ZXing::BarcodeFormat::DataMatrix).setMargin(1).encode("Zento corner", 0, 0);
+    const ZXing::Matrix<std::uint8_t> m = ZXing::ToMatrix<std::uint8_t>(bits);
+    cv::Mat symbol(m.height(), m.width(), CV_8UC1, const_cast<std::uint8_t*>(m.data()));
+    cv::resize(symbol, symbol, cv::Size(), 5, 5, cv::INTER_NEAREST);
+    const mv::dc::Search q;
+    auto turnedInto = [](const cv::Mat& pattern, const cv::Point2f& at, cv::Mat& frame) {
+        cv::Mat place = cv::getRotationMatrix2D(cv::Point2f(pattern.cols / 2.f, pattern.rows / 2.f), 35, 1.0);
+        place.at<double>(0, 2) += at.x - pattern.cols / 2.0;
+        place.at<double>(1, 2) += at.y - pattern.rows / 2.0;
+        cv::Mat turned(frame.size(), CV_8UC1, cv::Scalar(255));
+        cv::warpAffine(pattern, turned, place, frame.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+        cv::min(frame, turned, frame);
+    };
+    int reads = 0;
+    for (const bool inverted : {false, true})
+        for (int gy = 0; gy < 4; ++gy)
+            for (int gx = 0; gx < 4; ++gx) {
+                cv::Mat frame(480, 640, CV_8UC1, cv::Scalar(230));
+                const cv::Point2f at(150 + gx * 110.f, 140 + gy * 65.f);
+                turnedInto(symbol, at, frame);
+                if (inverted)
+                    frame = 255 - frame;
+                mv::dc::TurnedView view;
+                const int corner = mv::dc::turnedFinderCorner(frame, q, inverted, 16, 48, &view);
+                std::vector<mv::dc::Symbol> out;
+                mv::dc::readZxingUpright(frame, q, inverted, 1, &out, &view);
+                const bool read = !out.empty() && out.front().text == "Zento corner";
+                EXPECT_TRUE(corner >= 48 || !read) << "symbol at " << at.x << "," << at.y << " " << inverted;
+                reads += read;
+            }
+    EXPECT_GE(reads, 8);
+    // Bars of 3 to 12 pixels, 300 high, across both middle lines.
+    cv::Mat bars(300, 360, CV_8UC1, cv::Scalar(255));
+    for (int x = 0, k = 0; x + 12 < bars.cols; ++k) {
+        const int w = 3 + (k * 7) % 10;
+        bars.colRange(x, x + w).setTo(0);
+        x += w + 3 + (k * 5) % 8;
+    }
+    cv::Mat frame(480, 640, CV_8UC1, cv::Scalar(230));
+    turnedInto(bars, cv::Point2f(320, 240), frame);
+    mv::dc::TurnedView view;
+    EXPECT_LT(mv::dc::turnedFinderCorner(frame, q, false, 16, 48, &view), 48);
+}

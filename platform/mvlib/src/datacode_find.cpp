@@ -60,6 +60,10 @@ constexpr double kDottedHull = 0.04;
 // look either: up to 0.004 for the hull of lines and blocks, 0.03 and more where a symbol
 // turned far among them gave the turn.
 constexpr double kDottedTurn = 0.01;
+// The least length of either edge of the corner the turned view of such a window shows
+// (turnedFinderCorner) for its turned look, in pixels: the symbols read there showed 134 and
+// more; the hull of a photo's clutter mostly under 40.
+constexpr int kFinderCornerLeast = 48;
 // Degrees off the axes from which a window without a QR Code's format information
 // still gets its turned look.
 constexpr double kTurnedAlone = 10;
@@ -599,6 +603,7 @@ private:
     bool hullFinder(Window& w, int pass) const;
     bool bareHull(Window& w, int pass) const;
     bool turnedMayShow(Window& w, const cv::Mat& pixels);
+    bool turnedFinderShows(Window& w, int pass);
     bool finderAlong(Window& w, int pass, bool closing) const;
     int windowLevel(Window& w) const;
     bool hasSigns(Window& w);
@@ -1008,7 +1013,7 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
         if (allowed(pass) && (looks & kTurnedLook << pass) && !darkGroundHull(w, pass) &&
             !(q.kind == Kind::PDF417 && w.outlineFound[pass] &&
               clearOfEdges(w, pass, 5.0 * w.box.area() < 3.0 * static_cast<double>(grey.total()))) &&
-            !bareHull(w, pass) && turnedMayShow(w, pixels(w, pass)))
+            !bareHull(w, pass) && turnedMayShow(w, pixels(w, pass)) && turnedFinderShows(w, pass))
             readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &w.turned,
                              q.kind != Kind::DataMatrix && (pass == 1 || !allowed(1)));
     if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1 && (looks & kMirroredLook))
@@ -1207,6 +1212,19 @@ bool SymbolSearch::turnedMayShow(Window& w, const cv::Mat& pixels)
 {
     return q.kind != Kind::DataMatrix || !frameWide(w) ||
            turnedMiddleDense(pixels, q, signBand(typicalRange), &w.turned, lineBuffers);
+}
+
+// Whether the turned view of a Data Matrix window over half the frame shows the decoder a
+// finder where it seeks one (turnedFinderCorner): the hull of a photo's clutter mostly shows
+// no corner of two long solid edges there, and its view's warp and read cost about a tenth of
+// the search on photos without a symbol. The symbols read on such views showed corners of
+// 134 pixels or more on the photo scenes (the set and four times it) and labels measured.
+// Other windows and kinds always pass.
+bool SymbolSearch::turnedFinderShows(Window& w, int pass)
+{
+    return q.kind != Kind::DataMatrix || !frameWide(w) ||
+           turnedFinderCorner(pixels(w, pass), q, pass == 1, signBand(typicalRange), kFinderCornerLeast, &w.turned) >=
+               kFinderCornerLeast;
 }
 
 // finderSides along a window's outline (found) in the window's own pixels, with the gaps

@@ -165,6 +165,15 @@ void readZxingUprightClosed(const cv::Mat& win, const Search& search, bool inver
 // way). False where win gets no turned view. view keeps the direction for readZxingUpright.
 bool turnedMiddleDense(const cv::Mat& win, const Search& search, int d, TurnedView* view, LineBuffers& b);
 
+// The corner the view of win turned by its edges (readZxingUpright's) shows where the
+// decoder seeks a Data Matrix finder: an edge of contrast d or more crossing the view's
+// middle row or column (or one two pixels beside it), traced straight and solid across the
+// line as far as it goes, then from either end along the line towards its dark side (a
+// finder's two outer edges). The shorter edge of the best corner, in view pixels; `least`
+// or more as soon as a corner shows that much, or where the traces reach their bound
+// (clutter). 0 where win gets no turned view. view keeps the direction for readZxingUpright.
+int turnedFinderCorner(const cv::Mat& win, const Search& search, bool inverted, int d, int least, TurnedView* view);
+
 // Whether a window's dominant edge direction lies `degrees` or more off the axes
 // (readZxingUpright turns it from 3); view keeps the direction for readZxingUpright.
 bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view);

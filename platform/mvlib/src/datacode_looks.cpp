@@ -740,6 +740,152 @@ bool turnedMiddleDense(const cv::Mat& win, const Search& search, int d, TurnedVi
     return false;
 }
 
+int turnedFinderCorner(const cv::Mat& win, const Search& search, bool inverted, int d, int least, TurnedView* view)
+{
+    const double angle = viewAngle(win, *view, search.kind == Kind::DataMatrix);
+    if (angle < 0 || angle < 3 || angle > 87)
+        return 0;
+    cv::Mat rot, back;
+    const cv::Size size = turnedGeometry(win, search, angle, rot);
+    cv::invertAffineTransform(rot, back);
+    const cv::Matx23d m(back);
+    const int flip = inverted ? 255 : 0;
+    // The view's pixel (x, y) nearest, the window's border beyond it: in 16.16 fixed point
+    // (the tracing below takes several per step).
+    std::int64_t f[2][3];
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            f[r][c] = static_cast<std::int64_t>(std::llround((m(r, c) + (c == 2 ? 0.5 : 0.0)) * 65536.0));
+    const std::int64_t lastX = win.cols - 1, lastY = win.rows - 1;
+    const std::uint8_t* const data = win.ptr<std::uint8_t>(0);
+    const std::size_t stride = win.step[0];
+    auto at = [&](int x, int y) {
+        const std::int64_t wx = std::clamp<std::int64_t>((f[0][0] * x + f[0][1] * y + f[0][2]) >> 16, 0, lastX);
+        const std::int64_t wy = std::clamp<std::int64_t>((f[1][0] * x + f[1][1] * y + f[1][2]) >> 16, 0, lastY);
+        return data[static_cast<std::size_t>(wy) * stride + static_cast<std::size_t>(wx)] ^ flip;
+    };
+    // Edges traced on clutter (a linear code's bars most) are bounded: past the bound the
+    // view is read.
+    long stepsLeft = 32L * (size.width + size.height);
+    int best = 0;
+    std::vector<int> v, prefix, tracedLo, tracedHi, tracedSide;
+    for (const bool across : {false, true}) {
+        // Line coordinates: a along the middle line, b across it.
+        const int length = across ? size.height : size.width, otherLength = across ? size.width : size.height;
+        auto px = [&](int a, int b) { return across ? at(b, a) : at(a, b); };
+        // The first legs traced from the middle line by where they crossed it (their dark
+        // side, their ends): a line beside it that crosses one within two pixels of there
+        // crosses the same edge, traced once.
+        tracedLo.assign(static_cast<std::size_t>(length), 0);
+        tracedHi.assign(static_cast<std::size_t>(length), -1);
+        tracedSide.assign(static_cast<std::size_t>(length), 0);
+        for (const int shift : {0, -2, 2}) {
+            const int line = otherLength / 2 + shift;
+            v.resize(static_cast<std::size_t>(length));
+            prefix.assign(static_cast<std::size_t>(length) + 1, 0);
+            for (int a = 0; a < length; ++a) {
+                v[static_cast<std::size_t>(a)] = px(a, line);
+                prefix[static_cast<std::size_t>(a) + 1] = prefix[static_cast<std::size_t>(a)] + v[static_cast<std::size_t>(a)];
+            }
+            // The line's own mean over 25 pixels decides dark or light where an edge lies.
+            auto mean = [&](int a) {
+                const int lo = std::max(0, a - 12), hi = std::min(length, a + 13);
+                return (prefix[static_cast<std::size_t>(hi)] - prefix[static_cast<std::size_t>(lo)]) / (hi - lo);
+            };
+            for (int a = 1; a + 2 < length; ++a) {
+                const int v0 = v[static_cast<std::size_t>(a)], v1 = v[static_cast<std::size_t>(a) + 1];
+                const int t = (mean(a) + mean(a + 1)) / 2;
+                if ((v0 < t) == (v1 < t))
+                    continue;
+                // An edge of contrast d at least, a pixel of blur either side; its threshold
+                // midway holds along the edge.
+                const int dark = std::min(v[static_cast<std::size_t>(a) - 1], std::min(v0, v1));
+                const int light = std::max(v[static_cast<std::size_t>(a) + 2], std::max(v0, v1));
+                if (light - dark < d)
+                    continue;
+                const int thr = (dark + light) / 2;
+                const int s = v0 < t ? -1 : 1; // the dark side along a
+                bool traced = false;
+                for (int k = std::max(0, a - 2); k <= std::min(length - 1, a + 2) && !traced; ++k)
+                    traced = tracedSide[static_cast<std::size_t>(k)] == s && tracedLo[static_cast<std::size_t>(k)] < line &&
+                             tracedHi[static_cast<std::size_t>(k)] > line;
+                if (traced)
+                    continue;
+                // The first leg across the line, the edge found again within a pixel per step
+                // (a solid finder side; a row of modules breaks it at the first light one).
+                int ends[2] = {line, line}, endA[2] = {a, a};
+                for (int dir = 0; dir < 2; ++dir) {
+                    int e = a;
+                    for (int b = line + (dir ? 1 : -1); b >= 0 && b < otherLength && stepsLeft > 0; b += dir ? 1 : -1) {
+                        --stepsLeft;
+                        // The pixels e-1 .. e+2 dark or not: the edge between e+k and e+k+1.
+                        bool dk[4];
+                        for (int i = 0; i < 4; ++i) {
+                            const int ai = std::clamp(e - 1 + i, 0, length - 1);
+                            dk[i] = px(ai, b) < thr;
+                        }
+                        auto edgeAt = [&](int k) {
+                            return e + k >= 0 && e + k + 1 < length &&
+                                   (s < 0 ? dk[k + 1] && !dk[k + 2] : !dk[k + 1] && dk[k + 2]);
+                        };
+                        int found = -1;
+                        for (const int k : {0, -1, 1})
+                            if (edgeAt(k)) {
+                                found = e + k;
+                                break;
+                            }
+                        if (found < 0)
+                            break;
+                        e = found;
+                        ends[dir] = b;
+                        endA[dir] = e;
+                    }
+                }
+                if (stepsLeft <= 0)
+                    return least;
+                const int leg1 = ends[1] - ends[0];
+                if (shift == 0) {
+                    tracedLo[static_cast<std::size_t>(a)] = ends[0];
+                    tracedHi[static_cast<std::size_t>(a)] = ends[1];
+                    tracedSide[static_cast<std::size_t>(a)] = s;
+                }
+                if (leg1 < least || leg1 <= best)
+                    continue;
+                // The second leg from either end towards the first's dark side: an edge along
+                // the line, dark on the first leg's side, light past its end.
+                for (int dir = 0; dir < 2; ++dir) {
+                    const int outward = dir ? 1 : -1;
+                    int b = ends[dir], leg2 = 0;
+                    for (int aa = endA[dir] + (s < 0 ? 0 : 1); aa >= 0 && aa < length && stepsLeft > 0; aa += s) {
+                        --stepsLeft;
+                        int found = -1;
+                        // At the corner the edge may lie two pixels off the first leg's end.
+                        for (const int k : {0, -1, 1, -2, 2}) {
+                            const int bb = b + k;
+                            if ((leg2 > 0 && std::abs(k) > 1) || bb < 0 || bb + outward < 0 || bb + outward >= otherLength)
+                                continue;
+                            if (px(aa, bb) < thr && px(aa, bb + outward) >= thr) {
+                                found = bb;
+                                break;
+                            }
+                        }
+                        if (found < 0)
+                            break;
+                        b = found;
+                        ++leg2;
+                    }
+                    if (stepsLeft <= 0)
+                        return least;
+                    best = std::max(best, std::min(leg1, leg2));
+                    if (best >= least)
+                        return best;
+                }
+            }
+        }
+    }
+    return best;
+}
+
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
 // the window turned by its dominant edge direction, corners turned back.
 void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
