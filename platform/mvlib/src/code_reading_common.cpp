@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "mvlib/operators.h"
+#include "linear_scratch.h"
 #include "polygon_runs.h"
 
 namespace mv {
@@ -112,7 +113,10 @@ Region polygonRegion(const double* rows, const double* cols, int n)
     for (int i = 0; i < n; ++i)
         pts.emplace_back(static_cast<int>(std::lround(cols[i] - c0)), static_cast<int>(std::lround(rows[i] - r0)));
     Region reg;
-    convexPolyRuns(pts.data(), n, width, height, &reg.runs);
+    // (its scratch on the linear reader's spent room where there is one: fresh heap pages
+    // cost a first read a fault each)
+    linear::scan::SpentRoom room(convexPolyRunsRoom(n, height) * sizeof(int));
+    convexPolyRuns(pts.data(), n, width, height, &reg.runs, reinterpret_cast<int*>(room.data()));
     for (Run& r : reg.runs) {
         r.row += r0;
         r.cb += c0;

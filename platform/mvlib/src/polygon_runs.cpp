@@ -13,17 +13,23 @@ namespace {
 
 // The spans each row collects: at most one from each outline segment (a segment's
 // pixels in one row are consecutive) and one from the fill.
-// (in a buffer kept per thread: a span is written before it is read, only the counts
-// start at nought)
+// (in the caller's room or a buffer kept per thread: a span is written before it is
+// read, only the counts start at nought)
 struct Spans {
-    Spans(int rows, int perRow) : per(perRow)
+    static std::size_t ints(int rows, int perRow)
     {
-        thread_local std::vector<int> buffer;
+        return (2 * static_cast<std::size_t>(perRow) + 1) * static_cast<std::size_t>(rows);
+    }
+    Spans(int rows, int perRow, int* room) : per(perRow)
+    {
         const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(perRow);
-        std::vector<int>& b = buffer;
-        if (b.size() < 2 * cells + static_cast<std::size_t>(rows))
-            b.resize(2 * cells + static_cast<std::size_t>(rows));
-        lo = b.data();
+        if (!room) {
+            thread_local std::vector<int> buffer;
+            if (buffer.size() < ints(rows, perRow))
+                buffer.resize(ints(rows, perRow));
+            room = buffer.data();
+        }
+        lo = room;
         hi = lo + cells;
         count = hi + cells;
         std::fill_n(count, rows, 0);
@@ -178,7 +184,12 @@ void maskRuns(const cv::Point* v, int n, int width, int height, std::vector<Run>
 
 } // namespace
 
-void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vector<Run>* runs)
+std::size_t convexPolyRunsRoom(int n, int height)
+{
+    return Spans::ints(std::max(height, 0), std::max(n, 0) + 1);
+}
+
+void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vector<Run>* runs, int* room)
 {
     runs->clear();
     if (n <= 0 || width <= 0 || height <= 0)
@@ -188,7 +199,7 @@ void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vecto
             maskRuns(v, n, width, height, runs);
             return;
         }
-    Spans s(height, n + 1);
+    Spans s(height, n + 1, room);
     for (int i = 0; i < n; ++i)
         segmentSpans(v[(i + n - 1) % n], v[i], &s);
     fillSpans(v, n, width, &s);

@@ -6,6 +6,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstddef>
 #include <vector>
 
 namespace mv {
@@ -14,6 +15,9 @@ namespace mv {
 // sets for the n vertices v (8-connected outline, no fractional bits) in a
 // width x height image, sorted by row, then column, found row by row from the
 // outline's segments and the scan-line fill instead of a drawn mask.
-void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vector<Run>* runs);
+// room: where given, convexPolyRunsRoom(n, height) ints for its scratch, else a buffer
+// kept per thread.
+void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vector<Run>* runs, int* room = nullptr);
+std::size_t convexPolyRunsRoom(int n, int height);
 
 } // namespace mv
