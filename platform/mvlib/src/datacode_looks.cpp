@@ -672,17 +672,28 @@ void readTurned(const cv::Mat& pixels, const TurnedView& v, const Search& search
     }
 }
 
+// The size of win's turned view (readZxingUpright's) and the map from its pixels back to
+// win's, without making the view; false where win gets no turned view.
+bool turnedViewBack(const cv::Mat& win, const Search& search, TurnedView* view, cv::Size* size, cv::Matx23d* back)
+{
+    const double angle = viewAngle(win, *view, search.kind == Kind::DataMatrix);
+    if (angle < 3 || angle > 87)
+        return false;
+    cv::Mat rot, inverse;
+    *size = turnedGeometry(win, search, angle, rot);
+    cv::invertAffineTransform(rot, inverse);
+    *back = cv::Matx23d(inverse);
+    return true;
+}
+
 } // namespace
 
 bool turnedMiddleDense(const cv::Mat& win, const Search& search, int d, TurnedView* view, LineBuffers& b)
 {
-    const double angle = viewAngle(win, *view, search.kind == Kind::DataMatrix);
-    if (angle < 0 || angle < 3 || angle > 87)
+    cv::Size size;
+    cv::Matx23d m;
+    if (!turnedViewBack(win, search, view, &size, &m))
         return false;
-    cv::Mat rot, back;
-    const cv::Size size = turnedGeometry(win, search, angle, rot);
-    cv::invertAffineTransform(rot, back);
-    const cv::Matx23d m(back);
     std::vector<std::uint8_t> line;
     std::vector<int> at;
     // The window's pixels nearest to the view's along its row `row` (across: its column),
@@ -742,13 +753,10 @@ bool turnedMiddleDense(const cv::Mat& win, const Search& search, int d, TurnedVi
 
 int turnedFinderCorner(const cv::Mat& win, const Search& search, bool inverted, int d, int least, TurnedView* view)
 {
-    const double angle = viewAngle(win, *view, search.kind == Kind::DataMatrix);
-    if (angle < 0 || angle < 3 || angle > 87)
+    cv::Size size;
+    cv::Matx23d m;
+    if (!turnedViewBack(win, search, view, &size, &m))
         return 0;
-    cv::Mat rot, back;
-    const cv::Size size = turnedGeometry(win, search, angle, rot);
-    cv::invertAffineTransform(rot, back);
-    const cv::Matx23d m(back);
     const int flip = inverted ? 255 : 0;
     // The view's pixel (x, y) nearest, the window's border beyond it: in 16.16 fixed point
     // (the tracing below takes several per step).
